@@ -1,0 +1,36 @@
+// A headless OpenGL 4.1 core context (EGL, surfaceless), as a host would
+// provide one. Made current on the creating thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace hostkit {
+
+class GLContext {
+ public:
+  // Creates and makes current a 4.1 core context. On failure returns null and
+  // writes a human-readable reason into *error.
+  static std::unique_ptr<GLContext> Create(std::string* error);
+  ~GLContext();
+  GLContext(const GLContext&) = delete;
+  GLContext& operator=(const GLContext&) = delete;
+
+  bool MakeCurrent();
+  static void ReleaseCurrent();
+  void* Handle() const { return context_; }
+  // "4.1 (Core Profile) Mesa ..." and the renderer's name, for reports.
+  std::string VersionString() const;
+  std::string Renderer() const;
+
+ private:
+  GLContext() = default;
+  void* display_ = nullptr;
+  void* context_ = nullptr;
+};
+
+// Loads the host side's GL entry points once per process (GLEW). Safe to call
+// repeatedly; true when a 4.1 core API is available.
+bool LoadHostGL(std::string* error);
+
+}  // namespace hostkit

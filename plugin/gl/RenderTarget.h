@@ -1,0 +1,38 @@
+// An off-screen target: one framebuffer with one colour texture (linear
+// filtering, clamped to the edge).
+#pragma once
+
+#include <cstdint>
+
+#include "FFGLInterface.h"
+
+namespace orvo::gl {
+
+class RenderTarget {
+ public:
+  RenderTarget() = default;
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  // Fails when the target already exists: release it first.
+  bool Create(int width, int height, std::uint32_t internalFormat);
+  void Release();
+
+  bool Exists() const { return fbo_ != 0; }
+  std::uint32_t Framebuffer() const { return fbo_; }
+  std::uint32_t Texture() const { return texture_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::uint32_t Format() const { return format_; }
+  FFGLTextureStruct TextureRecord() const;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::uint32_t format_ = 0;
+  std::uint32_t fbo_ = 0;
+  std::uint32_t depth_ = 0;  // never created here; kept so release is complete
+  std::uint32_t texture_ = 0;
+};
+
+}  // namespace orvo::gl

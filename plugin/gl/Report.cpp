@@ -1,0 +1,17 @@
+#include "gl/Report.h"
+
+#include <cstdio>
+
+#include "platform/Platform.h"
+
+namespace orvo::gl {
+
+void ReportMessage(const std::string& text) {
+  platform::DebuggerOutput(text);
+  platform::DebuggerOutput("\n");
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace orvo::gl

@@ -1,0 +1,57 @@
+#include "gl/ScreenQuad.h"
+
+#include "gl/GL.h"
+
+namespace orvo::gl {
+namespace {
+// (u, v, x, y, z) per vertex, bottom-left texture orientation.
+constexpr float kQuadBottomLeft[30] = {
+    0, 1, -1, 1,  0,  //
+    1, 1, 1,  1,  0,  //
+    0, 0, -1, -1, 0,  //
+    0, 0, -1, -1, 0,  //
+    1, 1, 1,  1,  0,  //
+    1, 0, 1,  -1, 0,
+};
+}  // namespace
+
+bool ScreenQuad::Create(bool topLeftOrientation) {
+  Release();
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  if (!vao_ || !vbo_) {
+    Release();
+    return false;
+  }
+  float data[30];
+  for (int i = 0; i < 30; ++i) data[i] = kQuadBottomLeft[i];
+  if (topLeftOrientation)
+    for (int v = 0; v < 6; ++v) data[v * 5 + 1] = 1.0f - data[v * 5 + 1];
+
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(data), data, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(8));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 20, reinterpret_cast<const void*>(0));
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  return true;
+}
+
+void ScreenQuad::Draw() const {
+  if (!vao_ || !vbo_) return;
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  glBindVertexArray(0);
+}
+
+void ScreenQuad::Release() {
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  vbo_ = 0;
+  vao_ = 0;
+}
+
+}  // namespace orvo::gl

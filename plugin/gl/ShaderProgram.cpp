@@ -1,0 +1,139 @@
+#include "gl/ShaderProgram.h"
+
+#include <vector>
+
+#include "gl/GL.h"
+#include "gl/ProgramCache.h"
+#include "gl/Report.h"
+#include "platform/Platform.h"
+
+namespace orvo::gl {
+namespace {
+
+const char* StagePrefix(GLenum type) {
+  switch (type) {
+    case GL_VERTEX_SHADER: return "Vertex Shader error: ";
+    case GL_GEOMETRY_SHADER: return "Geometry Shader error: ";
+    default: return "Fragment Shader error: ";
+  }
+}
+
+GLuint CompileStage(GLenum type, const char* text) {
+  GLuint shader = glCreateShader(type);
+  if (!shader) return 0;
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint status = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+  if (status != GL_TRUE) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    ReportMessage(std::string(StagePrefix(type)) + log.data());
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+bool Present(const char* text) { return text && text[0] != '\0'; }
+
+}  // namespace
+
+ShaderProgram::~ShaderProgram() = default;
+
+bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char* fragment) {
+  if (!Present(vertex)) return false;
+  if (!Present(fragment)) return false;  // no transform-feedback programs here
+  Release();
+
+  void* context = platform::CurrentGLContext();
+  const std::string key = ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "",
+                                                fragment);
+  if (ProgramCacheEntry* entry = ProgramCache::Acquire(context, key)) {
+    cacheEntry_ = entry;
+    program_ = entry->program;
+    locations_.clear();
+    return true;
+  }
+
+  vertexShader_ = CompileStage(GL_VERTEX_SHADER, vertex);
+  if (!vertexShader_) return Release(), false;
+  if (Present(geometry)) {
+    geometryShader_ = CompileStage(GL_GEOMETRY_SHADER, geometry);
+    if (!geometryShader_) return Release(), false;
+  }
+  fragmentShader_ = CompileStage(GL_FRAGMENT_SHADER, fragment);
+  if (!fragmentShader_) return Release(), false;
+
+  program_ = glCreateProgram();
+  if (!program_) return Release(), false;
+  glAttachShader(program_, vertexShader_);
+  if (geometryShader_) glAttachShader(program_, geometryShader_);
+  glAttachShader(program_, fragmentShader_);
+  glLinkProgram(program_);
+  GLint status = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &status);
+  if (status != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program_, sizeof(log) - 1, nullptr, log);
+    ReportMessage(std::string("Fragment Shader error: ") + log);
+    return Release(), false;
+  }
+  for (GLuint* stage : {&vertexShader_, &geometryShader_, &fragmentShader_}) {
+    if (!*stage) continue;
+    glDetachShader(program_, *stage);
+    glDeleteShader(*stage);
+    *stage = 0;
+  }
+  cacheEntry_ = ProgramCache::Insert(context, key, program_);
+  locations_.clear();
+  return true;
+}
+
+void ShaderProgram::Release() {
+  if (cacheEntry_) {
+    ProgramCache::Release(cacheEntry_);
+    cacheEntry_ = nullptr;
+    program_ = 0;
+  }
+  for (GLuint* stage : {&vertexShader_, &fragmentShader_, &geometryShader_}) {
+    if (*stage) glDeleteShader(*stage);
+    *stage = 0;
+  }
+  if (program_) glDeleteProgram(program_);  // a failed link owns its program
+  program_ = 0;
+  locations_.clear();
+}
+
+std::int32_t ShaderProgram::UniformLocation(const char* name) {
+  auto it = locations_.find(name);
+  if (it != locations_.end()) return it->second;
+  const GLint location = program_ ? glGetUniformLocation(program_, name) : -1;
+  locations_.emplace(name, location);
+  return location;
+}
+
+void ShaderProgram::SetFloat(const char* name, float x) {
+  const GLint loc = UniformLocation(name);
+  if (loc >= 0) glUniform1f(loc, x);
+}
+void ShaderProgram::SetFloat2(const char* name, float x, float y) {
+  const GLint loc = UniformLocation(name);
+  if (loc >= 0) glUniform2f(loc, x, y);
+}
+void ShaderProgram::SetFloat3(const char* name, float x, float y, float z) {
+  const GLint loc = UniformLocation(name);
+  if (loc >= 0) glUniform3f(loc, x, y, z);
+}
+void ShaderProgram::SetFloat4(const char* name, float x, float y, float z, float w) {
+  const GLint loc = UniformLocation(name);
+  if (loc >= 0) glUniform4f(loc, x, y, z, w);
+}
+void ShaderProgram::SetInt(const char* name, int x) {
+  const GLint loc = UniformLocation(name);
+  if (loc >= 0) glUniform1i(loc, x);
+}
+
+}  // namespace orvo::gl

@@ -1,0 +1,47 @@
+// A linked GL program with compile and link diagnostics, shared between
+// instances through the program cache, and a cache of uniform locations.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace orvo::gl {
+
+struct ProgramCacheEntry;
+
+class ShaderProgram {
+ public:
+  ShaderProgram() = default;
+  ~ShaderProgram();  // releases only what it may without a context: call Release() in tear-down
+  ShaderProgram(const ShaderProgram&) = delete;
+  ShaderProgram& operator=(const ShaderProgram&) = delete;
+
+  // Geometry and fragment texts may be null or empty (absent).
+  bool Compile(const char* vertex, const char* geometry, const char* fragment);
+  bool Compile(const std::string& vertex, const std::string& fragment) {
+    return Compile(vertex.c_str(), nullptr, fragment.c_str());
+  }
+  void Release();
+
+  bool IsReady() const { return program_ != 0; }
+  std::uint32_t Name() const { return program_; }
+
+  // Each sets the uniform on the program current at the call.
+  void SetFloat(const char* name, float x);
+  void SetFloat2(const char* name, float x, float y);
+  void SetFloat3(const char* name, float x, float y, float z);
+  void SetFloat4(const char* name, float x, float y, float z, float w);
+  void SetInt(const char* name, int x);
+  std::int32_t UniformLocation(const char* name);
+
+ private:
+  std::uint32_t vertexShader_ = 0;
+  std::uint32_t geometryShader_ = 0;
+  std::uint32_t fragmentShader_ = 0;
+  std::uint32_t program_ = 0;
+  ProgramCacheEntry* cacheEntry_ = nullptr;
+  std::unordered_map<std::string, std::int32_t> locations_;
+};
+
+}  // namespace orvo::gl

@@ -1,0 +1,68 @@
+// Windows: the context identity is wglGetCurrentContext, diagnostics go to the
+// debugger, the documents folder comes from the shell (loaded at run time).
+#include "platform/Platform.h"
+
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <cstdlib>
+
+namespace orvo::platform {
+
+void* CurrentGLContext() { return reinterpret_cast<void*>(wglGetCurrentContext()); }
+
+void DebuggerOutput(const std::string& text) {
+  OutputDebugStringW(reinterpret_cast<const wchar_t*>(Utf8ToUtf16(text).c_str()));
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  const std::u16string wide = Utf8ToUtf16(name);
+  const DWORD size = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()),
+                                             nullptr, 0);
+  if (size == 0) {
+    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::string();
+  }
+  std::u16string value(size, u'\0');
+  const DWORD written = GetEnvironmentVariableW(
+      reinterpret_cast<const wchar_t*>(wide.c_str()),
+      reinterpret_cast<wchar_t*>(value.data()), size);
+  value.resize(written);
+  return Utf16ToUtf8(value);
+}
+
+std::string DocumentsFolder() {
+  using GetFolderPathFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  HMODULE shell = LoadLibraryW(L"shell32.dll");
+  if (!shell) return {};
+  std::string result;
+  const auto getFolderPath =
+      reinterpret_cast<GetFolderPathFn>(GetProcAddress(shell, "SHGetFolderPathW"));
+  wchar_t path[MAX_PATH] = {};
+  constexpr int kCsidlPersonal = 0x0005;
+  if (getFolderPath && getFolderPath(nullptr, kCsidlPersonal, nullptr, 0, path) == S_OK)
+    result = Utf16ToUtf8(reinterpret_cast<const char16_t*>(path));
+  FreeLibrary(shell);
+  return result;
+}
+
+std::u16string Utf8ToUtf16(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                    nullptr, 0);
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                      reinterpret_cast<wchar_t*>(out.data()), n);
+  return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& text) {
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+
+}  // namespace orvo::platform

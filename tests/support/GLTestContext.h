@@ -1,0 +1,29 @@
+// A process-wide headless GL 4.1 core context for tests, made once and kept
+// current on the test thread.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvo::test {
+
+// Makes the shared context current (creating it on first use) and loads the
+// plugin-side GL entry points. Fails the calling test when no context exists.
+bool EnsureGLContext();
+
+// A fixture for tests that need GL: skips nothing, fails clearly without a context.
+class GLTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;  // asserts no GL error was left behind
+};
+
+// Reads back a framebuffer's colour attachment as RGBA8 (bottom row first).
+std::vector<std::uint8_t> ReadPixelsRGBA8(unsigned framebuffer, int width, int height);
+// Reads back as floats.
+std::vector<float> ReadPixelsRGBA32F(unsigned framebuffer, int width, int height);
+
+}  // namespace orvo::test
