@@ -30,113 +30,107 @@ using PFNLog = void(FF_CALL*)(const char* message);
 using FFSetLogCallbackFunc = void(FF_CALL*)(PFNLog callback);
 
 // Function codes.
-enum : FFUInt32 {
-  FF_GET_INFO = 0,
-  FF_INITIALISE = 1,
-  FF_DEINITIALISE = 2,
-  FF_PROCESSFRAME = 3,
-  FF_GET_NUM_PARAMETERS = 4,
-  FF_GET_PARAMETER_NAME = 5,
-  FF_GET_PARAMETER_DEFAULT = 6,
-  FF_GET_PARAMETER_DISPLAY = 7,
-  FF_SET_PARAMETER = 8,
-  FF_GET_PARAMETER = 9,
-  FF_GET_PLUGIN_CAPS = 10,
-  FF_INSTANTIATE = 11,
-  FF_DEINSTANTIATE = 12,
-  FF_GET_EXTENDED_INFO = 13,
-  FF_PROCESSFRAMECOPY = 14,
-  FF_GET_PARAMETER_TYPE = 15,
-  FF_GET_INPUT_STATUS = 16,
-  FF_PROCESS_OPENGL = 17,
-  FF_INSTANTIATE_GL = 18,
-  FF_DEINSTANTIATE_GL = 19,
-  FF_SET_TIME = 20,
-  FF_CONNECT = 21,
-  FF_DISCONNECT = 22,
-  FF_RESIZE = 23,
-  FF_GET_NUM_PARAMETER_ELEMENTS = 31,
-  FF_GET_PARAMETER_USAGE = 32,
-  FF_GET_PLUGIN_SHORT_NAME = 33,
-  FF_INITIALISE_V2 = 34,
-  FF_GET_PARAMETER_ELEMENT_NAME = 35,
-  FF_GET_PARAMETER_ELEMENT_VALUE = 36,
-  FF_SET_PARAMETER_ELEMENT_VALUE = 37,
-  FF_SET_BEATINFO = 38,
-  FF_SET_HOSTINFO = 39,
-  FF_SET_SAMPLERATE = 40,
-  FF_GET_RANGE = 41,
-  FF_GET_THUMBNAIL = 42,
-  FF_GET_NUM_FILE_PARAMETER_EXTENSIONS = 43,
-  FF_GET_FILE_PARAMETER_EXTENSION = 44,
-  FF_GET_PRAMETER_VISIBILITY = 45,  // sic: the standard's spelling
-  FF_GET_PARAMETER_EVENTS = 46,
-  FF_GET_NUM_ELEMENT_SEPARATORS = 47,
-  FF_GET_SEPARATOR_ELEMENT_INDEX = 48,
-  FF_ENABLE_PLUGIN_CAP = 49,
-  FF_GET_PARAM_GROUP = 50,
-  FF_GET_PARAM_DISPLAY_NAME = 51,
-};
+inline constexpr FFUInt32 FF_GET_INFO = 0;
+inline constexpr FFUInt32 FF_INITIALISE = 1;
+inline constexpr FFUInt32 FF_DEINITIALISE = 2;
+inline constexpr FFUInt32 FF_PROCESSFRAME = 3;
+inline constexpr FFUInt32 FF_GET_NUM_PARAMETERS = 4;
+inline constexpr FFUInt32 FF_GET_PARAMETER_NAME = 5;
+inline constexpr FFUInt32 FF_GET_PARAMETER_DEFAULT = 6;
+inline constexpr FFUInt32 FF_GET_PARAMETER_DISPLAY = 7;
+inline constexpr FFUInt32 FF_SET_PARAMETER = 8;
+inline constexpr FFUInt32 FF_GET_PARAMETER = 9;
+inline constexpr FFUInt32 FF_GET_PLUGIN_CAPS = 10;
+inline constexpr FFUInt32 FF_INSTANTIATE = 11;
+inline constexpr FFUInt32 FF_DEINSTANTIATE = 12;
+inline constexpr FFUInt32 FF_GET_EXTENDED_INFO = 13;
+inline constexpr FFUInt32 FF_PROCESSFRAMECOPY = 14;
+inline constexpr FFUInt32 FF_GET_PARAMETER_TYPE = 15;
+inline constexpr FFUInt32 FF_GET_INPUT_STATUS = 16;
+inline constexpr FFUInt32 FF_PROCESS_OPENGL = 17;
+inline constexpr FFUInt32 FF_INSTANTIATE_GL = 18;
+inline constexpr FFUInt32 FF_DEINSTANTIATE_GL = 19;
+inline constexpr FFUInt32 FF_SET_TIME = 20;
+inline constexpr FFUInt32 FF_CONNECT = 21;
+inline constexpr FFUInt32 FF_DISCONNECT = 22;
+inline constexpr FFUInt32 FF_RESIZE = 23;
+inline constexpr FFUInt32 FF_GET_NUM_PARAMETER_ELEMENTS = 31;
+inline constexpr FFUInt32 FF_GET_PARAMETER_USAGE = 32;
+inline constexpr FFUInt32 FF_GET_PLUGIN_SHORT_NAME = 33;
+inline constexpr FFUInt32 FF_INITIALISE_V2 = 34;
+inline constexpr FFUInt32 FF_GET_PARAMETER_ELEMENT_NAME = 35;
+inline constexpr FFUInt32 FF_GET_PARAMETER_ELEMENT_VALUE = 36;
+inline constexpr FFUInt32 FF_SET_PARAMETER_ELEMENT_VALUE = 37;
+inline constexpr FFUInt32 FF_SET_BEATINFO = 38;
+inline constexpr FFUInt32 FF_SET_HOSTINFO = 39;
+inline constexpr FFUInt32 FF_SET_SAMPLERATE = 40;
+inline constexpr FFUInt32 FF_GET_RANGE = 41;
+inline constexpr FFUInt32 FF_GET_THUMBNAIL = 42;
+inline constexpr FFUInt32 FF_GET_NUM_FILE_PARAMETER_EXTENSIONS = 43;
+inline constexpr FFUInt32 FF_GET_FILE_PARAMETER_EXTENSION = 44;
+inline constexpr FFUInt32 FF_GET_PRAMETER_VISIBILITY = 45;  // sic: the standard's spelling
+inline constexpr FFUInt32 FF_GET_PARAMETER_EVENTS = 46;
+inline constexpr FFUInt32 FF_GET_NUM_ELEMENT_SEPARATORS = 47;
+inline constexpr FFUInt32 FF_GET_SEPARATOR_ELEMENT_INDEX = 48;
+inline constexpr FFUInt32 FF_ENABLE_PLUGIN_CAP = 49;
+inline constexpr FFUInt32 FF_GET_PARAM_GROUP = 50;
+inline constexpr FFUInt32 FF_GET_PARAM_DISPLAY_NAME = 51;
 
 // Results.
-enum : FFUInt32 {
-  FF_SUCCESS = 0,
-  FF_FAIL = 0xFFFFFFFFu,
-  FF_TRUE = 1,
-  FF_FALSE = 0,
-  FF_SUPPORTED = 1,
-  FF_UNSUPPORTED = 0,
-};
+inline constexpr FFUInt32 FF_SUCCESS = 0;
+inline constexpr FFUInt32 FF_FAIL = 0xFFFFFFFFu;
+inline constexpr FFUInt32 FF_TRUE = 1;
+inline constexpr FFUInt32 FF_FALSE = 0;
+inline constexpr FFUInt32 FF_SUPPORTED = 1;
+inline constexpr FFUInt32 FF_UNSUPPORTED = 0;
 
 // Plugin types.
-enum : FFUInt32 { FF_EFFECT = 0, FF_SOURCE = 1, FF_MIXER = 2 };
+inline constexpr FFUInt32 FF_EFFECT = 0;
+inline constexpr FFUInt32 FF_SOURCE = 1;
+inline constexpr FFUInt32 FF_MIXER = 2;
 
 // Capabilities (codes 10 and 49).
-enum : FFUInt32 {
-  FF_CAP_16BITVIDEO = 0,
-  FF_CAP_24BITVIDEO = 1,
-  FF_CAP_32BITVIDEO = 2,
-  FF_CAP_PROCESSFRAMECOPY = 3,
-  FF_CAP_PROCESSOPENGL = 4,
-  FF_CAP_SET_TIME = 5,
-  FF_CAP_MINIMUM_INPUT_FRAMES = 10,
-  FF_CAP_MAXIMUM_INPUT_FRAMES = 11,
-  FF_CAP_COPYORINPLACE = 15,
-  FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION = 16,
-};
+inline constexpr FFUInt32 FF_CAP_16BITVIDEO = 0;
+inline constexpr FFUInt32 FF_CAP_24BITVIDEO = 1;
+inline constexpr FFUInt32 FF_CAP_32BITVIDEO = 2;
+inline constexpr FFUInt32 FF_CAP_PROCESSFRAMECOPY = 3;
+inline constexpr FFUInt32 FF_CAP_PROCESSOPENGL = 4;
+inline constexpr FFUInt32 FF_CAP_SET_TIME = 5;
+inline constexpr FFUInt32 FF_CAP_MINIMUM_INPUT_FRAMES = 10;
+inline constexpr FFUInt32 FF_CAP_MAXIMUM_INPUT_FRAMES = 11;
+inline constexpr FFUInt32 FF_CAP_COPYORINPLACE = 15;
+inline constexpr FFUInt32 FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION = 16;
 
 // Parameter types (code 15).
-enum : FFUInt32 {
-  FF_TYPE_BOOLEAN = 0,
-  FF_TYPE_EVENT = 1,
-  FF_TYPE_RED = 2,
-  FF_TYPE_GREEN = 3,
-  FF_TYPE_BLUE = 4,
-  FF_TYPE_XPOS = 5,
-  FF_TYPE_YPOS = 6,
-  FF_TYPE_STANDARD = 10,
-  FF_TYPE_OPTION = 11,
-  FF_TYPE_BUFFER = 12,
-  FF_TYPE_INTEGER = 13,
-  FF_TYPE_FILE = 14,
-  FF_TYPE_TEXT = 100,
-  FF_TYPE_HUE = 200,
-  FF_TYPE_SATURATION = 201,
-  FF_TYPE_BRIGHTNESS = 202,
-  FF_TYPE_ALPHA = 203,
-};
+inline constexpr FFUInt32 FF_TYPE_BOOLEAN = 0;
+inline constexpr FFUInt32 FF_TYPE_EVENT = 1;
+inline constexpr FFUInt32 FF_TYPE_RED = 2;
+inline constexpr FFUInt32 FF_TYPE_GREEN = 3;
+inline constexpr FFUInt32 FF_TYPE_BLUE = 4;
+inline constexpr FFUInt32 FF_TYPE_XPOS = 5;
+inline constexpr FFUInt32 FF_TYPE_YPOS = 6;
+inline constexpr FFUInt32 FF_TYPE_STANDARD = 10;
+inline constexpr FFUInt32 FF_TYPE_OPTION = 11;
+inline constexpr FFUInt32 FF_TYPE_BUFFER = 12;
+inline constexpr FFUInt32 FF_TYPE_INTEGER = 13;
+inline constexpr FFUInt32 FF_TYPE_FILE = 14;
+inline constexpr FFUInt32 FF_TYPE_TEXT = 100;
+inline constexpr FFUInt32 FF_TYPE_HUE = 200;
+inline constexpr FFUInt32 FF_TYPE_SATURATION = 201;
+inline constexpr FFUInt32 FF_TYPE_BRIGHTNESS = 202;
+inline constexpr FFUInt32 FF_TYPE_ALPHA = 203;
 
 // Parameter usage (code 32) and input status (code 16).
-enum : FFUInt32 { FF_USAGE_STANDARD = 0, FF_USAGE_FFT = 1 };
-enum : FFUInt32 { FF_INPUT_NOTINUSE = 0, FF_INPUT_INUSE = 1 };
+inline constexpr FFUInt32 FF_USAGE_STANDARD = 0;
+inline constexpr FFUInt32 FF_USAGE_FFT = 1;
+inline constexpr FFUInt32 FF_INPUT_NOTINUSE = 0;
+inline constexpr FFUInt32 FF_INPUT_INUSE = 1;
 
 // Parameter event flags (code 46).
-enum : FFUInt64 {
-  FF_EVENT_FLAG_VISIBILITY = 0x01,
-  FF_EVENT_FLAG_DISPLAY_NAME = 0x02,
-  FF_EVENT_FLAG_VALUE = 0x04,
-  FF_EVENT_FLAG_ELEMENTS = 0x08,
-};
+inline constexpr FFUInt64 FF_EVENT_FLAG_VISIBILITY = 0x01;
+inline constexpr FFUInt64 FF_EVENT_FLAG_DISPLAY_NAME = 0x02;
+inline constexpr FFUInt64 FF_EVENT_FLAG_VALUE = 0x04;
+inline constexpr FFUInt64 FF_EVENT_FLAG_ELEMENTS = 0x08;
 
 struct PluginInfoStruct {
   FFUInt32 APIMajorVersion;

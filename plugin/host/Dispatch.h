@@ -1,0 +1,10 @@
+// The plugin's answer to every function code a host sends through plugMain.
+#pragma once
+
+#include "FFGLInterface.h"
+
+namespace orvo::host {
+FFMixed Dispatch(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instanceID);
+void StoreLogCallback(PFNLog callback);
+PFNLog StoredLogCallback();
+}  // namespace orvo::host

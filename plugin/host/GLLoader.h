@@ -1,0 +1,11 @@
+// Loads the GL entry points once per process, at the first GL instantiation.
+#pragma once
+
+namespace orvo::host {
+// True when a 4.1 core API is loaded; a failure is remembered and not retried.
+bool LoadGLEntryPoints();
+// The decision on glewInit's answer, apart for tests: GLEW built for GLX
+// reports "no GLX display" (4) under an EGL context after it has loaded the
+// core entry points, so that answer counts when 4.1 is there.
+bool GlewResultUsable(unsigned glewResult, bool hasVersion41);
+}

@@ -1,0 +1,184 @@
+#include "host/QuickPlugin.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gl/GL.h"
+#include "host/DisplayBuffer.h"
+#include "orvo_core_texts.h"
+
+namespace ffglqs {
+
+Plugin::~Plugin() = default;
+
+FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
+  if (!shader_.Compile(VertexShaderText(), nullptr, MainFragmentText().c_str())) {
+    DeInitGL();
+    return FF_FAIL;
+  }
+  if (!quad_.Create(TopLeftTextureOrientationEnabled())) {
+    DeInitGL();
+    return FF_FAIL;
+  }
+  if (Init() != FF_SUCCESS) {
+    DeInitGL();
+    return FF_FAIL;
+  }
+  viewport_ = *viewport;
+  return FF_SUCCESS;
+}
+
+FFResult Plugin::DeInitGL() {
+  shader_.Release();
+  quad_.Release();
+  Clean();
+  return FF_SUCCESS;
+}
+
+std::string Plugin::MainFragmentText() const {
+  return FragmentHeaderText() + UniformDeclarations(params_) + fragmentShaderCode_;
+}
+
+const char* Plugin::GetParameterDisplay(FFUInt32 index) {
+  const ParameterInfo* info = FindParamInfo(index);
+  if (!info || index >= params_.size()) return nullptr;
+  if (info->type == FF_TYPE_TEXT || info->type == FF_TYPE_FILE) return nullptr;
+  return orvo::host::FormatDisplayValue(params_[index]->GetValue());
+}
+
+FFResult Plugin::SetFloatParameter(FFUInt32 index, float value) {
+  if (index >= params_.size()) return FF_FAIL;
+  params_[index]->SetValue(value);
+  return FF_SUCCESS;
+}
+
+FFResult Plugin::SetTextParameter(FFUInt32, const char*) { return FF_FAIL; }
+
+float Plugin::GetFloatParameter(FFUInt32 index) {
+  return index < params_.size() ? params_[index]->GetValue() : 0.0f;
+}
+
+const char* Plugin::GetTextParameter(FFUInt32) { return nullptr; }
+
+FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* frame) {
+  clock_.Advance(HostTime());
+  glUseProgram(shader_.Name());
+  SendDefaultUniforms(shader_);
+  SendParams(shader_);
+  Update();
+  const FFResult result = Render(frame);
+  // No trigger parameters exist here, so nothing is reset.
+  glUseProgram(0);
+  return result;
+}
+
+void Plugin::AddParam(const std::shared_ptr<ParamRange>& param) {
+  const auto index = static_cast<FFUInt32>(params_.size());
+  ParameterInfo& info = SetParamInfo(index, param->GetName(), FF_TYPE_STANDARD, param->GetValue());
+  info.defaultValue = param->GetValue();  // the declared default, also outside 0..1
+  info.range = RangeStruct{param->Min(), param->Max()};
+  params_.push_back(param);
+}
+
+void Plugin::AddParam(const std::shared_ptr<ParamOption>& param) {
+  const auto index = static_cast<FFUInt32>(params_.size());
+  ParameterInfo& info = SetParamInfo(index, param->GetName(), FF_TYPE_OPTION,
+                                     static_cast<float>(param->CurrentIndex()));
+  for (const auto& option : param->Options())
+    info.elements.push_back(ParameterInfo::Element{HostText(option.label), option.value});
+  params_.push_back(param);
+}
+
+void Plugin::SetParamDisplayName(FFUInt32 index, const std::string& displayName,
+                                 bool raiseEvent) {
+  ParameterInfo* info = FindParamInfo(index);
+  if (!info) return;
+  info->displayName = displayName;
+  if (raiseEvent) info->pendingEvents |= FF_EVENT_FLAG_DISPLAY_NAME;
+}
+
+std::shared_ptr<Param> Plugin::GetParam(const std::string& name) const {
+  for (const auto& p : params_)
+    if (p->GetName() == name) return p;
+  return nullptr;
+}
+
+std::shared_ptr<ParamOption> Plugin::GetParamOption(const std::string& name) const {
+  return std::dynamic_pointer_cast<ParamOption>(GetParam(name));
+}
+
+std::string Plugin::UniformDeclarations(const std::vector<std::shared_ptr<Param>>& params) {
+  std::string text;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const FFUInt32 type = params[i]->GetType();
+    const std::string& name = params[i]->GetName();
+    auto typeAt = [&](std::size_t k) { return k < params.size() ? params[k]->GetType() : 0u; };
+    if (type == FF_TYPE_RED && typeAt(i + 1) == FF_TYPE_GREEN && typeAt(i + 2) == FF_TYPE_BLUE) {
+      text += "uniform vec3 " + name + ";\n";
+      i += 2;
+    } else if (type == FF_TYPE_HUE && typeAt(i + 1) == FF_TYPE_SATURATION &&
+               typeAt(i + 2) == FF_TYPE_BRIGHTNESS && typeAt(i + 3) == FF_TYPE_ALPHA) {
+      text += "uniform vec4 " + name + ";\n";
+      i += 3;
+    } else if (type == FF_TYPE_BOOLEAN || type == FF_TYPE_EVENT) {
+      text += "uniform bool " + name + ";\n";
+    } else if (type == FF_TYPE_BUFFER) {
+      // audio buffers are not uniforms
+    } else {
+      text += "uniform float " + name + ";\n";
+    }
+  }
+  return text;
+}
+
+void Plugin::SendDefaultUniforms(orvo::gl::ShaderProgram& program) {
+  program.SetFloat("time", clock_.Time());
+  program.SetFloat("deltaTime", clock_.DeltaTime());
+  program.SetInt("frame", clock_.Frame());
+  program.SetFloat2("resolution", static_cast<float>(viewport_.width),
+                    static_cast<float>(viewport_.height));
+  program.SetFloat("bpm", Bpm());
+  program.SetFloat("phase", BarPhase());
+}
+
+namespace {
+// Hue, saturation, brightness (0..1 each) to red, green, blue.
+void HsbToRgb(float h, float s, float v, float rgb[3]) {
+  const float hue = (h - static_cast<float>(static_cast<int>(h))) * 6.0f;
+  const int sector = static_cast<int>(hue) % 6;
+  const float f = hue - static_cast<float>(static_cast<int>(hue));
+  const float p = v * (1.0f - s), q = v * (1.0f - s * f), t = v * (1.0f - s * (1.0f - f));
+  const float table[6][3] = {{v, t, p}, {q, v, p}, {p, v, t}, {p, q, v}, {t, p, v}, {v, p, q}};
+  for (int c = 0; c < 3; ++c) rgb[c] = table[sector][c];
+}
+}  // namespace
+
+void Plugin::SendParams(orvo::gl::ShaderProgram& program) {
+  auto typeAt = [&](std::size_t k) { return k < params_.size() ? params_[k]->GetType() : 0u; };
+  for (std::size_t i = 0; i < params_.size(); ++i) {
+    const FFUInt32 type = params_[i]->GetType();
+    const char* name = params_[i]->GetName().c_str();
+    if (type == FF_TYPE_RED && typeAt(i + 1) == FF_TYPE_GREEN && typeAt(i + 2) == FF_TYPE_BLUE) {
+      program.SetFloat3(name, params_[i]->GetValue(), params_[i + 1]->GetValue(),
+                        params_[i + 2]->GetValue());
+      i += 2;
+    } else if (type == FF_TYPE_HUE && typeAt(i + 1) == FF_TYPE_SATURATION &&
+               typeAt(i + 2) == FF_TYPE_BRIGHTNESS && typeAt(i + 3) == FF_TYPE_ALPHA) {
+      float rgb[3];
+      HsbToRgb(params_[i]->GetValue(), params_[i + 1]->GetValue(), params_[i + 2]->GetValue(),
+               rgb);
+      program.SetFloat4(name, rgb[0], rgb[1], rgb[2], params_[i + 3]->GetValue());
+      i += 3;
+    } else if (type == FF_TYPE_BOOLEAN || type == FF_TYPE_EVENT) {
+      program.SetInt(name, params_[i]->GetValue() != 0.0f ? 1 : 0);
+    } else if (type != FF_TYPE_BUFFER) {
+      program.SetFloat(name, params_[i]->GetValue());
+    }
+  }
+}
+
+const char* Effect::VertexShaderText() const { return orvo::glsl::kEffectVertex; }
+
+std::string Effect::FragmentHeaderText() const { return orvo::glsl::kFragmentHeader; }
+
+}  // namespace ffglqs

@@ -1,0 +1,81 @@
+// The quick-start plugin layer: parameter objects, the main program, the
+// full-screen quad, the clock and the per-frame processing step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gl/ScreenQuad.h"
+#include "gl/ShaderProgram.h"
+#include "host/Clock.h"
+#include "host/FFGLPlugin.h"
+#include "host/Params.h"
+
+namespace ffglqs {
+
+class Plugin : public CFFGLPlugin {
+ public:
+  Plugin() = default;
+  ~Plugin() override;
+
+  // Host operations.
+  FFResult InitGL(const FFGLViewportStruct* viewport) override;
+  FFResult DeInitGL() override;
+  const char* GetParameterDisplay(FFUInt32 index) override;
+  FFResult SetFloatParameter(FFUInt32 index, float value) override;
+  FFResult SetTextParameter(FFUInt32 index, const char* value) override;
+  float GetFloatParameter(FFUInt32 index) override;
+  const char* GetTextParameter(FFUInt32 index) override;
+  FFResult ProcessOpenGL(ProcessOpenGLStruct* frame) override;
+
+  // Declaring.
+  void AddParam(const std::shared_ptr<ParamRange>& param);
+  void AddParam(const std::shared_ptr<ParamOption>& param);
+  void SetParamDisplayName(FFUInt32 index, const std::string& displayName, bool raiseEvent);
+
+  // Looking up by exact name; empty when none (or of another class).
+  std::shared_ptr<Param> GetParam(const std::string& name) const;
+  std::shared_ptr<ParamOption> GetParamOption(const std::string& name) const;
+  const std::vector<std::shared_ptr<Param>>& Params() const { return params_; }
+
+  // One declaration per parameter, in parameter order.
+  static std::string UniformDeclarations(const std::vector<std::shared_ptr<Param>>& params);
+  // Standard uniforms, then parameter uniforms, on the program current now.
+  void SendDefaultUniforms(orvo::gl::ShaderProgram& program);
+  void SendParams(orvo::gl::ShaderProgram& program);
+
+  // The complete fragment text of the main program (header + declarations + effect text).
+  std::string MainFragmentText() const;
+  const std::string& FragmentShaderCode() const { return fragmentShaderCode_; }
+  const Clock& GetClock() const { return clock_; }
+
+ protected:
+  // Hooks for the layers above.
+  virtual FFResult Init() { return FF_SUCCESS; }
+  virtual void Update() {}
+  virtual FFResult Render(ProcessOpenGLStruct* frame) = 0;
+  virtual void Clean() {}
+
+  virtual const char* VertexShaderText() const = 0;
+  virtual std::string FragmentHeaderText() const = 0;
+  void SetFragmentShader(std::string text) { fragmentShaderCode_ = std::move(text); }
+
+  orvo::gl::ShaderProgram shader_;
+  orvo::gl::ScreenQuad quad_;
+
+ private:
+  std::vector<std::shared_ptr<Param>> params_;
+  std::string fragmentShaderCode_;
+  Clock clock_;
+};
+
+// The one-input effect: its vertex stage maps the quad onto the used part of
+// the input texture (`maxUV`), and its header declares the input sampler.
+class Effect : public Plugin {
+ protected:
+  const char* VertexShaderText() const override;
+  std::string FragmentHeaderText() const override;
+};
+
+}  // namespace ffglqs
