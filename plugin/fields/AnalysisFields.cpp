@@ -1,0 +1,73 @@
+// Lifetime of the analysis fields: program compilation at GL set-up, the GL
+// clean-up, and the outputs handed to the main pass.
+#include "fields/AnalysisFields.h"
+
+#include "fields/FrameTiming.h"
+#include "orvo_core_texts.h"
+
+namespace orvo::fields {
+
+AnalysisFields::AnalysisFields(bool motionEnabled, bool genericInertia)
+    : motionEnabled_(motionEnabled), genericInertia_(genericInertia), frameDt_(kDefaultFrameDt) {}
+
+// GL names are released in Release(), with the context current.
+AnalysisFields::~AnalysisFields() = default;
+
+bool AnalysisFields::Init() {
+  const char* vs = glsl::kPassVS;
+  if (!maskProgram_.Compile(vs, nullptr, glsl::kMaskFS)) return false;
+  if (!blurProgram_.Compile(vs, nullptr, glsl::kFieldBlurFS)) return false;
+  if (!smoothingProgram_.Compile(vs, nullptr, glsl::kMaskSmoothFS)) return false;
+  if (!stabiliserProgram_.Compile(vs, nullptr, glsl::kStabiliserFS)) return false;
+  if (motionEnabled_ && !motionProgram_.Compile(vs, nullptr, glsl::kMotionFieldFS)) return false;
+  if (!physicsProgram_.Compile(vs, nullptr, glsl::kPhysicsFS)) return false;
+  if (genericInertia_ && !inertiaProgram_.Compile(vs, nullptr, glsl::kInertiaFS)) return false;
+  return true;
+}
+
+void AnalysisFields::ReleaseFieldSet() {
+  rawField_.Release();
+  blurScratch_.Release();
+  smoothedPair_.Release();
+  motionPair_.Release();
+  physPair_.Release();
+  springPair_.Release();
+  inertiaField_.Release();
+  fieldWidth_ = fieldHeight_ = 0;
+}
+
+void AnalysisFields::Release() {
+  for (gl::ShaderProgram* program :
+       {&maskProgram_, &blurProgram_, &motionProgram_, &physicsProgram_, &stabiliserProgram_,
+        &smoothingProgram_, &historyProgram_, &inertiaProgram_}) {
+    program->Release();
+  }
+  ReleaseFieldSet();
+  stabPair_.Release();
+  historyPair_.Release();
+  stabWidth_ = stabHeight_ = 0;
+  stabActive_ = histActive_ = false;
+  historyProgramFailed_ = false;
+  maskWarm_ = motionWarm_ = physWarm_ = stabWarm_ = histWarm_ = 0;
+  lastFrameTime_ = -1.0;
+  frameDt_ = kDefaultFrameDt;
+  inertiaPreRan_ = false;
+}
+
+unsigned AnalysisFields::MaskFieldTexture() const { return smoothedPair_.Newest().Texture(); }
+unsigned AnalysisFields::MotionFieldTexture() const {
+  return motionEnabled_ ? motionPair_.Newest().Texture() : 0;
+}
+unsigned AnalysisFields::PhysFieldTexture() const { return physPair_.Newest().Texture(); }
+unsigned AnalysisFields::RevealFieldTexture() const {
+  return historyPair_.BothExist() ? historyPair_.Newest().Texture() : 0;
+}
+unsigned AnalysisFields::InertiaFieldTexture() const { return inertiaField_.Texture(); }
+bool AnalysisFields::InertiaPreRanThisFrame() const { return inertiaPreRan_; }
+float AnalysisFields::FrameDt() const { return frameDt_; }
+int AnalysisFields::FieldWidth() const { return fieldWidth_; }
+int AnalysisFields::FieldHeight() const { return fieldHeight_; }
+bool AnalysisFields::MotionEnabled() const { return motionEnabled_; }
+bool AnalysisFields::GenericInertia() const { return genericInertia_; }
+
+}  // namespace orvo::fields

@@ -1,0 +1,87 @@
+// The full-screen passes of the analysis fields, one function per pass (each
+// defined in its own file beside its fragment program). Each draws one quad
+// into the given target and leaves every binding as it found it, with
+// GL_TEXTURE0 active and no program current.
+#pragma once
+
+#include "gl/RenderTarget.h"
+#include "gl/ScreenQuad.h"
+#include "gl/ShaderProgram.h"
+
+namespace orvo::fields {
+
+struct MaskPassValues {
+  unsigned input = 0;             // the frame input (premultiplied RGBA)
+  float maxUV[2] = {1.f, 1.f};
+  float fieldTexel[2] = {1.f, 1.f};
+  float maskMode = 0.f;           // 0 alpha, 1 luma key, 2 whole frame
+  float lumaKey = 0.12f;
+};
+void DrawMaskPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                  const gl::RenderTarget& rawField, const MaskPassValues& values);
+
+// Both blur directions: horizontal from the raw field into the scratch, then
+// vertical from the scratch back into the raw field.
+void DrawBlurPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                    const gl::RenderTarget& rawField, const gl::RenderTarget& scratch);
+
+struct SmoothingValues {
+  unsigned current = 0;   // raw field of this frame
+  unsigned previous = 0;  // smoothed field of the previous frame
+  float amin = 1.f;
+  bool warm = false;
+};
+void DrawSmoothingPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                       const gl::RenderTarget& target, const SmoothingValues& values);
+
+struct StabiliserValues {
+  unsigned input = 0;     // the host's input texture
+  unsigned previous = 0;  // the previous stabilised frame
+  float amin = 1.f;
+  bool warm = false;
+};
+void DrawStabiliserPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                        const gl::RenderTarget& target, const StabiliserValues& values);
+
+struct RevealHistoryValues {
+  unsigned current = 0;   // stabilised frame just written
+  unsigned previous = 0;  // stabilised frame before it
+  unsigned history = 0;   // previous history
+  float texel[2] = {1.f, 1.f};
+  float threshold = 0.074f;
+  float decay = 0.92f;    // per frame
+  bool warm = false;
+};
+void DrawRevealHistoryPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                           const gl::RenderTarget& target, const RevealHistoryValues& values);
+
+struct MotionFieldValues {
+  unsigned input = 0;     // the frame input
+  unsigned previous = 0;  // previous motion field
+  float maxUV[2] = {1.f, 1.f};
+  float fieldTexel[2] = {1.f, 1.f};
+  float sens = 0.5f;
+  float decay = 0.9f;     // per frame
+  bool warm = false;
+};
+void DrawMotionFieldPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                         const gl::RenderTarget& target, const MotionFieldValues& values);
+
+struct PhysicsValues {
+  unsigned maskField = 0;
+  unsigned physField = 0;    // written in the previous frame
+  unsigned springField = 0;  // written in the previous frame
+  float fieldTexel[2] = {1.f, 1.f};
+  float dt = 1.f / 60.f;
+  bool warm = false;
+  float inertia = 1.f;
+};
+// Stage 0 into the spring target, stage 1 into the physics field target.
+void DrawPhysicsPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                       const gl::RenderTarget& springTarget, const gl::RenderTarget& physTarget,
+                       const PhysicsValues& values);
+
+void DrawInertiaPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                     const gl::RenderTarget& target, unsigned physField, float aspYX);
+
+}  // namespace orvo::fields

@@ -1,0 +1,78 @@
+// The "fields" group: mask field with blurs and smoothing, low-resolution
+// motion field, frame step, physics field and the optional inertia low-pass.
+#include "fields/AnalysisFields.h"
+#include "fields/FieldPasses.h"
+#include "fields/FrameTiming.h"
+
+namespace orvo::fields {
+
+void AnalysisFields::RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad) {
+  inertiaPreRan_ = false;
+  if (!rawField_.Exists()) return;
+  RunMaskGroup(in, quad);
+  if (motionEnabled_) RunMotionField(in, quad);
+  RunPhysics(in, quad);
+  if (in.largeFrame && in.inertia > 0.f && inertiaField_.Exists() && inertiaProgram_.IsReady()) {
+    DrawInertiaPass(inertiaProgram_, quad, inertiaField_, physPair_.Newest().Texture(), in.aspYX);
+    inertiaPreRan_ = true;
+  }
+}
+
+void AnalysisFields::RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& quad) {
+  MaskPassValues mask;
+  mask.input = in.frameInput;
+  mask.maxUV[0] = in.maxUV[0];
+  mask.maxUV[1] = in.maxUV[1];
+  mask.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+  mask.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+  mask.maskMode = in.maskMode;
+  mask.lumaKey = in.lumaKey;
+  DrawMaskPass(maskProgram_, quad, rawField_, mask);
+  DrawBlurPasses(blurProgram_, quad, rawField_, blurScratch_);
+
+  SmoothingValues smooth;
+  smooth.current = rawField_.Texture();
+  smooth.previous = smoothedPair_.Newest().Texture();
+  smooth.amin = MaskSmoothingAmin(in.edgeSmooth, frameDt_);  // the previous frame's step
+  smooth.warm = maskWarm_ <= 0;
+  DrawSmoothingPass(smoothingProgram_, quad, smoothedPair_.Next(), smooth);
+  smoothedPair_.Flip();
+  if (maskWarm_ > 0) --maskWarm_;
+}
+
+void AnalysisFields::RunMotionField(const FieldsInputs& in, const gl::ScreenQuad& quad) {
+  MotionFieldValues motion;
+  motion.input = in.frameInput;
+  motion.previous = motionPair_.Newest().Texture();
+  motion.maxUV[0] = in.maxUV[0];
+  motion.maxUV[1] = in.maxUV[1];
+  motion.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+  motion.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+  motion.sens = in.motionSens;
+  motion.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
+  motion.warm = motionWarm_ <= 0;
+  DrawMotionFieldPass(motionProgram_, quad, motionPair_.Next(), motion);
+  motionPair_.Flip();
+  if (motionWarm_ > 0) --motionWarm_;
+}
+
+void AnalysisFields::RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& quad) {
+  frameDt_ = NextFrameStep(lastFrameTime_, in.hostTime);
+  lastFrameTime_ = in.hostTime;
+
+  PhysicsValues phys;
+  phys.maskField = smoothedPair_.Newest().Texture();
+  phys.physField = physPair_.Newest().Texture();
+  phys.springField = springPair_.Newest().Texture();
+  phys.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+  phys.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+  phys.dt = frameDt_;
+  phys.warm = physWarm_ <= 0;
+  phys.inertia = in.inertia;
+  DrawPhysicsPasses(physicsProgram_, quad, springPair_.Next(), physPair_.Next(), phys);
+  physPair_.Flip();
+  springPair_.Flip();
+  if (physWarm_ > 0) --physWarm_;
+}
+
+}  // namespace orvo::fields

@@ -1,0 +1,105 @@
+// The "stab" group: decides whether the input stabiliser and the
+// full-resolution motion history run, keeps their targets, and runs them.
+#include <algorithm>
+
+#include "fields/AnalysisFields.h"
+#include "fields/FieldPass.h"
+#include "fields/FieldPasses.h"
+#include "fields/FrameTiming.h"
+#include "gl/GL.h"
+#include "orvo_core_texts.h"
+
+namespace orvo::fields {
+
+// New stabiliser targets are cleared so that the colour borrowed by nearly
+// transparent pixels in the first frames is well defined (transparent black).
+bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
+  if (width == stabWidth_ && height == stabHeight_ && stabPair_.BothExist()) return true;
+  stabPair_.Release();
+  historyPair_.Release();
+  stabWidth_ = stabHeight_ = 0;
+  if (!stabPair_[0].Create(width, height, GL_RGBA8) ||
+      !stabPair_[1].Create(width, height, GL_RGBA8)) {
+    stabPair_.Release();
+    return false;
+  }
+  ClearTarget(stabPair_[0]);
+  ClearTarget(stabPair_[1]);
+  stabWidth_ = width;
+  stabHeight_ = height;
+  stabWarm_ = 2;
+  histWarm_ = 2;
+  return true;
+}
+
+// The history program is built on first use; a failure is remembered until
+// the GL clean-up. New history targets start cleared (no marks).
+bool AnalysisFields::EnsureHistoryTargets() {
+  if (!historyProgram_.IsReady() && !historyProgramFailed_) {
+    historyProgramFailed_ = !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
+  }
+  if (!historyProgram_.IsReady()) return false;
+  if (historyPair_.BothExist()) return true;
+  historyPair_.Release();
+  histWarm_ = 2;
+  if (!historyPair_[0].Create(stabWidth_, stabHeight_, GL_RGBA8) ||
+      !historyPair_[1].Create(stabWidth_, stabHeight_, GL_RGBA8)) {
+    historyPair_.Release();
+    return false;
+  }
+  ClearTarget(historyPair_[0]);
+  ClearTarget(historyPair_[1]);
+  return true;
+}
+
+unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& quad) {
+  const bool smoothAlpha = in.personScope && in.edgeSmooth > 0.001f;
+  if (!smoothAlpha && !in.motionOn) {
+    stabActive_ = histActive_ = false;
+    return in.hostInput;
+  }
+  if (!stabActive_) stabWarm_ = histWarm_ = 2;
+  if (in.motionOn) {
+    if (!histActive_) histWarm_ = 2;
+    histActive_ = true;
+  } else {
+    histActive_ = false;
+  }
+  stabActive_ = true;
+
+  int width = std::max(1, in.hardwareWidth);
+  int height = std::max(1, in.hardwareHeight);
+  if (in.reducedScale) {
+    width = std::min(width, std::max(1, in.renderWidth));
+    height = std::min(height, std::max(1, in.renderHeight));
+  }
+  if (!EnsureStabiliserTargets(width, height)) return in.hostInput;
+  const bool runHistory = in.motionOn && EnsureHistoryTargets();
+
+  StabiliserValues stab;
+  stab.input = in.hostInput;
+  stab.previous = stabPair_.Newest().Texture();
+  stab.amin = StabiliserAmin(in.edgeSmooth, frameDt_);
+  stab.warm = stabWarm_ <= 0;
+  DrawStabiliserPass(stabiliserProgram_, quad, stabPair_.Next(), stab);
+  stabPair_.Flip();
+  if (stabWarm_ > 0) --stabWarm_;
+
+  if (runHistory) {
+    RevealHistoryValues hist;
+    hist.current = stabPair_.Newest().Texture();
+    hist.previous = stabPair_.Next().Texture();
+    hist.history = historyPair_.Newest().Texture();
+    hist.texel[0] = 1.f / static_cast<float>(stabWidth_);
+    hist.texel[1] = 1.f / static_cast<float>(stabHeight_);
+    hist.threshold = 0.14f - 0.11f * in.motionSens;
+    hist.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
+    hist.warm = histWarm_ <= 0 && stabWarm_ <= 0;
+    DrawRevealHistoryPass(historyProgram_, quad, historyPair_.Next(), hist);
+    historyPair_.Flip();
+    if (histWarm_ > 0) --histWarm_;
+  }
+  return stabPair_.Newest().Texture();
+}
+
+}  // namespace orvo::fields

@@ -1,0 +1,39 @@
+#version 410 core
+// Full-resolution motion history: marks pixels where at least three of their
+// nine neighbours changed, and lets older marks spread and fade.
+in vec2 uv;
+out vec4 fragColor;
+
+uniform sampler2D curTex;
+uniform sampler2D prevTex;
+uniform sampler2D histTex;
+uniform vec2 texel;
+uniform float thr;
+uniform float decay;
+uniform float warm;
+
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+
+void main()
+{
+	float count = 0.0;
+	for (int j = -1; j <= 1; ++j) {
+		for (int i = -1; i <= 1; ++i) {
+			vec2 q = uv + vec2(float(i), float(j)) * texel;
+			vec4 c = texture(curTex, q);
+			vec4 d = texture(prevTex, q);
+			float change = max(abs(dot(c.rgb, kLuma) - dot(d.rgb, kLuma)), 0.8 * abs(c.a - d.a));
+			if (change >= thr) {
+				count += 1.0;
+			}
+		}
+	}
+	float raw = smoothstep(2.5, 5.0, count) * warm;
+	float hb = 0.5 * texture(histTex, uv).r
+		+ 0.125 * (texture(histTex, uv + vec2(2.0 * texel.x, 0.0)).r
+			+ texture(histTex, uv - vec2(2.0 * texel.x, 0.0)).r
+			+ texture(histTex, uv + vec2(0.0, 2.0 * texel.y)).r
+			+ texture(histTex, uv - vec2(0.0, 2.0 * texel.y)).r);
+	float h = max(raw, hb * decay);
+	fragColor = vec4(h, raw, 0.0, 1.0);
+}
