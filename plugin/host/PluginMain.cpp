@@ -1,10 +1,23 @@
-// Exported entry points of the plugin library.
+// Exported entry points of the plugin library and its identity.
 #include "FFGLInterface.h"
+#include "effects/streak/KALO_Streak.h"
+#include "host/Dispatch.h"
+#include "host/PluginInfo.h"
 
-extern "C" FF_EXPORT FFMixed FF_CALL plugMain(FFUInt32, FFMixed, FFInstanceID) {
-  FFMixed r;
-  r.PointerValue = nullptr;
-  r.UIntValue = FF_FAIL;
-  return r;
+namespace {
+CFFGLPlugin* CreateStreak() { return new KALO_Streak(); }
+
+const bool registered = orvo::host::RegisterPlugin(
+    orvo::host::PluginIdentity{"Q7R2", "Orvo Ridevu", FF_EFFECT, 2, 1, 1, 0, "", ""},
+    &CreateStreak);
+}  // namespace
+
+extern "C" FF_EXPORT FFMixed FF_CALL plugMain(FFUInt32 functionCode, FFMixed inputValue,
+                                              FFInstanceID instanceID) {
+  (void)registered;
+  return orvo::host::Dispatch(functionCode, inputValue, instanceID);
 }
-extern "C" FF_EXPORT void FF_CALL SetLogCallback(PFNLog) {}
+
+extern "C" FF_EXPORT void FF_CALL SetLogCallback(PFNLog callback) {
+  orvo::host::StoreLogCallback(callback);
+}

@@ -1,0 +1,107 @@
+// FXBase construction, the finalise step, the opt-ins and the GL set-up and
+// clean-up hooks.
+#include "fx/FXBase.h"
+
+#include <algorithm>
+
+#include "fx/ShaderAssembly.h"
+
+namespace {
+std::string WithBlanks(std::string name) {
+  std::replace(name.begin(), name.end(), '_', ' ');
+  return name;
+}
+}  // namespace
+
+FXBase::FXBase() {
+  SetMinInputs(1);
+  SetMaxInputs(1);
+}
+
+FXBase::~FXBase() = default;
+
+void FXBase::EnablePre(float scale, double pixelBudget) {
+  preEnabled_ = true;
+  preScale_ = scale;
+  prePixelBudget_ = pixelBudget;
+}
+
+void FXBase::EnableState(float scale, int iterations) {
+  stateEnabled_ = true;
+  stateScale_ = scale;
+  stateIterations_ = iterations;
+}
+
+void FXBase::EnableHistory(int count, float scale, float interval) {
+  historyCount_ = std::clamp(count, 0, 4);
+  historyScale_ = scale;
+  historyInterval_ = interval;
+}
+
+void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMaterial,
+                      int defaultsKind) {
+  using ffglqs::ParamOption;
+  using ffglqs::ParamRange;
+  defaultMaterial_ = std::clamp(defaultMaterial, 0, 9);
+
+  motionReveal_ = !GetParam("Motion_Sens");
+  if (motionReveal_) {
+    AddParam(ParamOption::Create("Motion_Mode", {"No Motion", "Motion"}, 0));
+    AddParam(ParamRange::Create("Motion", 1.0f, 0.0f, 1.0f));
+    AddParam(ParamRange::Create("Motion_Sens", 0.6f, 0.0f, 1.0f));
+    AddParam(ParamRange::Create("Motion_Decay", 0.92f, 0.0f, 0.99f));
+    motionEnabled_ = true;
+  }
+  genericInertia_ = orvo::fx::WantsGenericInertia(effectText);
+
+  make3D_ = (make3D & 0xFF) != 0;
+  if (make3D_) AddParam(ParamRange::Create("Studio_3D", 0.0f, 0.0f, 1.0f));
+
+  AddParam(ParamRange::Create("Debris", 0.35f, 0.0f, 1.0f));
+  AddParam(ParamRange::Create("Collide", 1.0f, 0.0f, 1.0f));
+  AddParam(ParamRange::Create("Ground", 1.0f, 0.0f, 1.0f));
+  AddParam(ParamOption::Create("Material",
+                               {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water",
+                                "Viscous", "Gas Fire", "Light", "Sparks", "Sand Dust", "Digital"},
+                               0));
+  AddParam(ParamRange::Create("Edge_Smooth", 0.8f, 0.0f, 1.0f));
+  AddParam(ParamRange::Create("Inertia", 1.0f, 0.0f, 2.0f));
+  AddParam(ParamOption::Create("Scope", {"Full Frame", "Person"}, defaultsKind == 2 ? 0 : 1));
+  AddParam(ParamOption::Create("Mask_Source", {"Alpha (OrvoAlpha)", "Luma Key"},
+                               defaultsKind == 1 ? 1 : 0));
+  AddParam(ParamRange::Create("Luma_Key", 0.12f, 0.0f, 1.0f));
+  AddParam(ParamOption::Create("Render_Scale", {"Auto", "Full", "75%", "50%"}, 0));
+
+  for (FFUInt32 i = 0; i < GetNumParams(); ++i)
+    SetParamDisplayName(i, WithBlanks(Params()[i]->GetName()), false);
+
+  orvo::fx::AssemblySwitches switches{};
+  switches.genericInertia = genericInertia_;
+  switches.make3D = make3D_;
+  switches.motionReveal = motionReveal_;
+  switches.preEnabled = preEnabled_;
+  switches.stateEnabled = stateEnabled_;
+  orvo::fx::AssembledTexts texts = orvo::fx::AssembleEffect(effectText, switches);
+  mainSource_ = std::move(texts.mainSource);
+  preSource_ = std::move(texts.preSource);
+  stateSource_ = std::move(texts.stateSource);
+  SetFragmentShader(mainSource_);
+
+  fields_ = std::make_unique<orvo::fields::AnalysisFields>(motionEnabled_, genericInertia_);
+}
+
+FFResult FXBase::Init() {
+  if (!fields_) return FF_FAIL;  // Finalise was never called
+  return fields_->Init() ? FF_SUCCESS : FF_FAIL;
+}
+
+void FXBase::Clean() {
+  if (fields_) fields_->Release();
+  blitProgram_.Release();
+  orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
+  orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
+  blitFailed_ = false;
+  frame_.mainWidth = frame_.mainHeight = 0;
+}
+
+FFResult FXBase::Render(ProcessOpenGLStruct* frame) { return RenderFrame(frame); }

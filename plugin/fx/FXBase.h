@@ -1,0 +1,122 @@
+// The framework under every effect of the family: the common parameters and
+// switches, the assembled effect programs, the analysis fields, the frame
+// schedule and its render targets.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "fields/AnalysisFields.h"
+#include "fx/FrameDecisions.h"
+#include "fx/SharedTargetRegistry.h"
+#include "gl/ShaderProgram.h"
+#include "host/QuickPlugin.h"
+
+// The values one frame is scheduled with, fixed at its start.
+struct FrameValues {
+  FFGLTextureStruct input{};      // input 0 of the host's frame record
+  int viewportWidth = 1;          // host viewport Wv x Hv, each at least 1
+  int viewportHeight = 1;
+  int outX = 0, outY = 0;         // output rectangle: the GL viewport at frame start
+  int outWidth = 1, outHeight = 1;
+  int fieldHeight = 16;           // analysis fields are 480 x fieldHeight
+  float maxUV[2] = {1.0f, 1.0f};  // image size / texture size of the input
+  float fieldTexel[2] = {1.0f / 480.0f, 1.0f / 16.0f};
+  float renderScale = 1.0f;
+  int renderWidth = 16, renderHeight = 16;  // Wr x Hr
+  int renderHeightUnclamped = 16;           // Hr0, before the minimum of 16
+  bool largeFrame = false;        // generic inertia and Wr x Hr above 4,000,000
+  float maskMode = 0.0f;          // "Mask_Source", 2 under "Full Frame" scope
+  float lumaKey = 0.12f;
+  bool personScope = true;
+  unsigned frameInput = 0;        // the host's input, or its stabilised copy
+  orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
+  int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
+};
+
+class FXBase : public ffglqs::Effect {
+ public:
+  FXBase();
+  ~FXBase() override;
+
+  // Framework switches, fixed by Finalise.
+  int DefaultMaterial() const { return defaultMaterial_; }
+  bool MotionReveal() const { return motionReveal_; }
+  bool MotionEnabled() const { return motionEnabled_; }
+  bool GenericInertia() const { return genericInertia_; }
+  bool PreEnabled() const { return preEnabled_; }
+  bool StateEnabled() const { return stateEnabled_; }
+  const std::string& MainSource() const { return mainSource_; }
+  const std::string& PreSource() const { return preSource_; }
+  const std::string& StateSource() const { return stateSource_; }
+
+  const orvo::fields::AnalysisFields* Fields() const { return fields_.get(); }
+  const FrameValues& LastFrame() const { return frame_; }
+  const orvo::fx::SharedTargetHandle& ReducedTarget() const { return reducedTarget_; }
+  bool BlitFailed() const { return blitFailed_; }
+
+ protected:
+  // Opt-ins an effect may call before Finalise.
+  void EnablePre(float scale, double pixelBudget);
+  void EnableState(float scale, int iterations);
+  void EnableHistory(int count, float scale, float interval);
+
+  // Declares the framework's parameters after the effect's own, fixes the
+  // switches, sets display names and assembles the effect's programs.
+  void Finalise(const std::string& effectText, int make3D, int defaultMaterial, int defaultsKind);
+
+  // Hooks around the main draw, empty here.
+  virtual void BeforeMainDraw() {}
+  virtual void AfterMainDraw() {}
+  virtual void AfterFields() {}
+
+  FFResult Init() override;
+  FFResult Render(ProcessOpenGLStruct* frame) override;
+  void Clean() override;
+
+  FFResult RenderFrame(ProcessOpenGLStruct* frame);
+
+ private:
+  // The groups of one frame, in order.
+  bool BeginFrame(ProcessOpenGLStruct* record);
+  void RunStabiliser();
+  void RunFields();
+  void RunMain();
+  void RunBlit();
+  void RunDebris();
+
+  void DrawMainPass();
+  void RestoreOutputViewport() const;
+  float ParamValue(const char* name, float fallback) const;
+  bool HasParam(const char* name) const;
+  bool EnsureBlitProgram();
+
+  // Switches and settings.
+  int defaultMaterial_ = 0;
+  bool motionReveal_ = false;
+  bool motionEnabled_ = false;
+  bool genericInertia_ = false;
+  bool make3D_ = false;
+  bool preEnabled_ = false;
+  float preScale_ = 0.5f;
+  double prePixelBudget_ = 1036800.0;
+  bool stateEnabled_ = false;
+  float stateScale_ = 1.0f;
+  int stateIterations_ = 1;
+  int historyCount_ = 0;
+  float historyScale_ = 0.5f;
+  float historyInterval_ = 0.1f;
+  std::string mainSource_;
+  std::string preSource_;
+  std::string stateSource_;
+
+  std::unique_ptr<orvo::fields::AnalysisFields> fields_;
+  orvo::gl::ShaderProgram blitProgram_;
+  bool blitFailed_ = false;
+  orvo::fx::SharedTargetHandle reducedTarget_;
+  orvo::fx::SharedTargetHandle debrisTarget_;
+  float beatBars_ = 0.0f;
+  float previousPhase_ = 0.0f;
+
+  FrameValues frame_;
+};

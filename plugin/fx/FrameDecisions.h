@@ -1,0 +1,34 @@
+// The pure decisions of the frame schedule: field size, render scale, render
+// size, output path. Kept apart from GL so that they can be checked alone.
+#pragma once
+
+namespace orvo::fx {
+
+inline constexpr int kFieldWidth = 480;
+// 3840 x 2160: "Auto" renders larger outputs at this pixel count.
+inline constexpr double kAutoScalePixels = 8294400.0;
+// Above this many render pixels the inertia low-pass is computed once per frame.
+inline constexpr double kLargeFramePixels = 4000000.0;
+
+// max(16, round(480 * H / W)), halves away from zero; W and H at least 1.
+int FieldHeightFor(unsigned viewportWidth, unsigned viewportHeight);
+
+// The render scale for a "Render_Scale" value (rounded to the nearest option
+// first); hasParameter false means "Auto".
+float RenderScaleFor(bool hasParameter, float optionValue, int outputWidth, int outputHeight);
+
+// max(16, round(size * scale)) with a float product, halves away from zero.
+int RenderSizeFor(int outputSize, float renderScale);
+
+bool IsReducedScale(float renderScale);
+
+enum class OutputPath { Debris, Reduced, Direct };
+
+// The path the main pass draws on, given what could be secured this frame.
+OutputPath ChooseOutputPath(float material, float debris, bool debrisResourcesReady,
+                            float renderScale, bool reducedTargetReady);
+
+// Whether "Material" and "Debris" ask for the debris path at all.
+bool WantsDebris(float material, float debris);
+
+}  // namespace orvo::fx

@@ -1,0 +1,227 @@
+// The frame schedule: the host's input becomes one output frame through the
+// groups "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
+#include <algorithm>
+#include <cmath>
+
+#include "fx/FXBase.h"
+#include "gl/GL.h"
+#include "gl/ScopedBindings.h"
+#include "orvo_core_texts.h"
+
+using orvo::fx::OutputPath;
+using orvo::fx::SharedTargetRegistry;
+
+FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record) {
+  if (!BeginFrame(record)) return FF_FAIL;
+  // Pass timers and the performance log hook in around each group.
+  RunStabiliser();
+  RunFields();
+  // "hist", "pre" and "state": the optional memories; this framework's
+  // effects enable none of them, so those groups draw nothing.
+  RunMain();
+  RunBlit();
+  RunDebris();
+  glActiveTexture(GL_TEXTURE1);
+  return FF_SUCCESS;
+}
+
+bool FXBase::BeginFrame(ProcessOpenGLStruct* record) {
+  if (!fields_ || !record || record->numInputTextures < 1 || !record->inputTextures ||
+      !record->inputTextures[0])
+    return false;
+  const FFGLTextureStruct& input = *record->inputTextures[0];
+  // An image larger than its texture, or an empty one, cannot be sampled.
+  if (input.Width == 0 || input.Height == 0 || input.HardwareWidth < input.Width ||
+      input.HardwareHeight < input.Height || input.Handle == 0)
+    return false;
+
+  FrameValues& f = frame_;
+  f.input = input;
+  f.viewportWidth = static_cast<int>(std::max(1u, Viewport().width));
+  f.viewportHeight = static_cast<int>(std::max(1u, Viewport().height));
+  f.fieldHeight = orvo::fx::FieldHeightFor(Viewport().width, Viewport().height);
+  f.maxUV[0] = static_cast<float>(input.Width) / static_cast<float>(input.HardwareWidth);
+  f.maxUV[1] = static_cast<float>(input.Height) / static_cast<float>(input.HardwareHeight);
+  f.fieldTexel[0] = 1.0f / static_cast<float>(orvo::fx::kFieldWidth);
+  f.fieldTexel[1] = 1.0f / static_cast<float>(f.fieldHeight);
+
+  if (!fields_->EnsureFieldTargets(orvo::fx::kFieldWidth, f.fieldHeight)) return false;
+
+  f.maskMode = ParamValue("Mask_Source", 0.0f);
+  if (HasParam("Scope") && ParamValue("Scope", 1.0f) < 0.5f) f.maskMode = 2.0f;
+  f.lumaKey = ParamValue("Luma_Key", 0.12f);
+
+  GLint viewport[4] = {0, 0, 1, 1};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  f.outX = viewport[0];
+  f.outY = viewport[1];
+  f.outWidth = viewport[2];
+  f.outHeight = viewport[3];
+
+  f.renderScale = orvo::fx::RenderScaleFor(HasParam("Render_Scale"),
+                                           ParamValue("Render_Scale", 0.0f), f.outWidth,
+                                           f.outHeight);
+  f.renderWidth = orvo::fx::RenderSizeFor(f.outWidth, f.renderScale);
+  f.renderHeight = orvo::fx::RenderSizeFor(f.outHeight, f.renderScale);
+  f.renderHeightUnclamped = static_cast<int>(
+      std::round(static_cast<float>(f.outHeight) * f.renderScale));
+  f.largeFrame = genericInertia_ && static_cast<double>(f.renderWidth) *
+                                            static_cast<double>(f.renderHeight) >
+                                        orvo::fx::kLargeFramePixels;
+  f.frameInput = input.Handle;
+  f.mainWidth = f.mainHeight = 0;
+  return true;
+}
+
+void FXBase::RunStabiliser() {
+  FrameValues& f = frame_;
+  orvo::fields::StabInputs in;
+  in.hostInput = f.input.Handle;
+  in.hardwareWidth = static_cast<int>(f.input.HardwareWidth);
+  in.hardwareHeight = static_cast<int>(f.input.HardwareHeight);
+  in.reducedScale = orvo::fx::IsReducedScale(f.renderScale);
+  in.renderWidth = f.renderWidth;
+  in.renderHeight = f.renderHeight;
+  in.personScope = !HasParam("Scope") || ParamValue("Scope", 1.0f) >= 0.5f;
+  in.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
+  if (motionReveal_) {
+    in.motionOn = motionEnabled_ && ParamValue("Motion_Mode", 0.0f) > 0.5f &&
+                  ParamValue("Motion", 1.0f) > 0.001f;
+  }
+  in.motionSens = ParamValue("Motion_Sens", 0.6f);
+  in.motionDecay = ParamValue("Motion_Decay", 0.92f);
+  f.personScope = in.personScope;
+  f.frameInput = fields_->RunStab(in, quad_);
+}
+
+void FXBase::RunFields() {
+  FrameValues& f = frame_;
+  orvo::fields::FieldsInputs in;
+  in.frameInput = f.frameInput;
+  in.maxUV[0] = f.maxUV[0];
+  in.maxUV[1] = f.maxUV[1];
+  in.maskMode = f.maskMode;
+  in.lumaKey = f.lumaKey;
+  in.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
+  in.motionSens = ParamValue("Motion_Sens", 0.5f);
+  in.motionDecay = ParamValue("Motion_Decay", 0.9f);
+  in.hostTime = HostTime();
+  in.inertia = ParamValue("Inertia", 1.0f);
+  in.largeFrame = f.largeFrame;
+  in.aspYX = static_cast<float>(f.viewportHeight) / static_cast<float>(std::max(1, f.viewportWidth));
+  fields_->RunFields(in, quad_);
+  RestoreOutputViewport();
+  glUseProgram(0);
+  AfterFields();
+}
+
+bool FXBase::EnsureBlitProgram() {
+  if (blitProgram_.IsReady()) return true;
+  if (blitFailed_) return false;
+  if (!blitProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kBlitFS)) blitFailed_ = true;
+  return blitProgram_.IsReady();
+}
+
+void FXBase::RunMain() {
+  FrameValues& f = frame_;
+  const float material = ParamValue("Material", 0.0f);
+  const float debris = ParamValue("Debris", 0.0f);
+  // The debris system is not part of this build: its resources are never
+  // ready, so the frame takes the reduced or direct path.
+  const bool debrisReady = false;
+  bool reducedReady = false;
+  if (!(orvo::fx::WantsDebris(material, debris) && debrisReady) &&
+      orvo::fx::IsReducedScale(f.renderScale)) {
+    reducedReady = EnsureBlitProgram() &&
+                   SharedTargetRegistry::AcquireShared(
+                       reducedTarget_, static_cast<std::uint32_t>(f.renderWidth),
+                       static_cast<std::uint32_t>(f.renderHeight));
+  }
+  f.path = orvo::fx::ChooseOutputPath(material, debris, debrisReady, f.renderScale, reducedReady);
+
+  if (f.path == OutputPath::Direct) {
+    f.mainWidth = f.mainHeight = 0;
+    DrawMainPass();
+    return;
+  }
+  const orvo::gl::RenderTarget* target =
+      f.path == OutputPath::Reduced ? reducedTarget_.Target() : debrisTarget_.Target();
+  f.mainWidth = target->Width();
+  f.mainHeight = target->Height();
+  orvo::gl::ScopedFBOBinding bind(target->Framebuffer(),
+                                  orvo::gl::ScopedFBOBinding::RestorePrevious);
+  glViewport(0, 0, f.mainWidth, f.mainHeight);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  DrawMainPass();
+}
+
+void FXBase::RunBlit() {
+  if (frame_.path != OutputPath::Reduced) return;
+  RestoreOutputViewport();
+  orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
+  orvo::gl::ScopedUnitTexture source(0, reducedTarget_.Target()->Texture());
+  blitProgram_.SetInt("src", 0);
+  quad_.Draw();
+}
+
+void FXBase::RunDebris() {
+  // Runs only on the debris path, which this build never takes.
+}
+
+void FXBase::DrawMainPass() {
+  using orvo::gl::ScopedUnitTexture;
+  FrameValues& f = frame_;
+  orvo::gl::ShaderProgram& program = shader_;
+  glUseProgram(program.Name());
+
+  // Every sampler gets its own unit, bound or not, so that an unbound one
+  // never aliases the input on unit 0.
+  program.SetInt("inputTexture", 0);
+  program.SetInt("maskField", 1);
+  program.SetInt("motionField", 3);
+  program.SetInt("preTex", 4);
+  program.SetInt("physField", 5);
+  program.SetInt("revealField", 6);
+  program.SetInt("stateTex", 8);
+  program.SetInt("echoTex0", 9);
+  program.SetInt("echoTex1", 10);
+  program.SetInt("echoTex2", 11);
+  program.SetInt("echoTex3", 12);
+  program.SetInt("inertiaField", 15);
+
+  program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
+  program.SetFloat2("fieldTexel", f.fieldTexel[0], f.fieldTexel[1]);
+  if (f.path != OutputPath::Direct)
+    program.SetFloat2("resolution", static_cast<float>(f.mainWidth),
+                      static_cast<float>(f.mainHeight));
+
+  const float phase = BarPhase();
+  if (phase < previousPhase_ - 0.5f) beatBars_ += 1.0f;
+  previousPhase_ = phase;
+  program.SetFloat("beatClock", beatBars_ + phase);
+
+  ScopedUnitTexture input(0, f.frameInput);
+  ScopedUnitTexture mask(1, fields_->MaskFieldTexture());
+  ScopedUnitTexture motion(3, fields_->MotionFieldTexture());
+  ScopedUnitTexture phys(5, fields_->PhysFieldTexture());
+  const bool inertiaPre = genericInertia_ && f.largeFrame && fields_->InertiaPreRanThisFrame();
+  ScopedUnitTexture inertia(15, inertiaPre ? fields_->InertiaFieldTexture() : 0u);
+  if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
+  ScopedUnitTexture reveal(6, motionReveal_ ? fields_->RevealFieldTexture() : 0u);
+
+  BeforeMainDraw();
+  quad_.Draw();
+  AfterMainDraw();
+}
+
+void FXBase::RestoreOutputViewport() const {
+  glViewport(frame_.outX, frame_.outY, frame_.outWidth, frame_.outHeight);
+}
+
+bool FXBase::HasParam(const char* name) const { return GetParam(name) != nullptr; }
+
+float FXBase::ParamValue(const char* name, float fallback) const {
+  const auto param = GetParam(name);
+  return param ? param->GetValue() : fallback;
+}
