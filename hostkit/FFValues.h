@@ -1,0 +1,40 @@
+// Helpers for the 64-bit FFMixed values that travel through plugMain: floats
+// travel as bit patterns, results are judged by their low 32 bits.
+#pragma once
+
+#include <cstring>
+
+#include "FFGLInterface.h"
+
+namespace hostkit {
+
+inline FFMixed MixedFromUInt(FFUInt32 value) {
+  FFMixed m;
+  m.PointerValue = nullptr;  // zero all 8 bytes first
+  m.UIntValue = value;
+  return m;
+}
+
+inline FFMixed MixedFromFloat(float value) {
+  FFUInt32 bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return MixedFromUInt(bits);
+}
+
+inline FFMixed MixedFromPointer(const void* pointer) {
+  FFMixed m;
+  m.PointerValue = const_cast<void*>(pointer);
+  return m;
+}
+
+inline float FloatFromMixed(FFMixed m) {
+  float value = 0.0f;
+  const FFUInt32 bits = m.UIntValue;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+inline bool Succeeded(FFMixed m) { return m.UIntValue == FF_SUCCESS; }
+inline bool Failed(FFMixed m) { return m.UIntValue == FF_FAIL; }
+
+}  // namespace hostkit

@@ -1,0 +1,12 @@
+// The hosting library in one include: load an FFGL plugin, read its
+// catalogue, make instances and drive frames on a headless GL context.
+#pragma once
+
+#include "Catalogue.h"
+#include "FFValues.h"
+#include "GLContext.h"
+#include "GLStateSnapshot.h"
+#include "HostTextures.h"
+#include "Instance.h"
+#include "PluginLibrary.h"
+#include "StdoutCapture.h"

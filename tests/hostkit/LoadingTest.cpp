@@ -1,0 +1,81 @@
+// Loading plugin libraries: the errors a host must be able to show, and the
+// diagnostics and GL state checks around instances, with a fixture plugin.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include "Hostkit.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+TEST(PluginLoading, MissingFileNamesThePathAndTheLoaderReason) {
+  std::string error;
+  const std::string path = "/nonexistent/NoSuchPlugin.so";
+  EXPECT_EQ(hostkit::PluginLibrary::Load(path, &error), nullptr);
+  EXPECT_NE(error.find("cannot load " + path), std::string::npos) << error;
+  EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+}
+
+TEST(PluginLoading, LibraryWithoutPlugMainIsRejected) {
+  std::string error;
+  EXPECT_EQ(hostkit::PluginLibrary::Load(HOSTKIT_NO_ENTRY_LIBRARY, &error), nullptr);
+  EXPECT_NE(error.find("exports no plugMain"), std::string::npos) << error;
+  EXPECT_NE(error.find(HOSTKIT_NO_ENTRY_LIBRARY), std::string::npos) << error;
+}
+
+TEST(PluginLoading, OptionalLogCallbackIsFoundWhenExported) {
+  std::string error;
+  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_STATE_PLUGIN, &error);
+  ASSERT_TRUE(fixture) << error;
+  EXPECT_FALSE(fixture->HasSetLogCallback());
+  auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  EXPECT_TRUE(plugin->HasSetLogCallback());
+}
+
+class FixturePluginTest : public orvo::test::GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    std::string error;
+    plugin_ = hostkit::PluginLibrary::Load(HOSTKIT_STATE_PLUGIN, &error);
+    ASSERT_TRUE(plugin_) << error;
+  }
+  std::unique_ptr<hostkit::PluginLibrary> plugin_;
+};
+
+TEST_F(FixturePluginTest, FailedInstantiationCarriesWhatThePluginPrinted) {
+  std::string error;
+  EXPECT_EQ(hostkit::Instance::Create(*plugin_, 13, 8, &error), nullptr);
+  EXPECT_NE(error.find("failed to instantiate at 13x8"), std::string::npos) << error;
+  EXPECT_NE(error.find("Fragment Shader error: 0:1(1): error: fixture failure"),
+            std::string::npos)
+      << error;
+}
+
+TEST_F(FixturePluginTest, FrameReportNamesTheStateThePluginChanged) {
+  std::string error;
+  auto instance = hostkit::Instance::Create(*plugin_, 16, 8, &error);
+  ASSERT_TRUE(instance) << error;
+  hostkit::HostFramebuffer output;
+  ASSERT_TRUE(output.Create(16, 8));
+  hostkit::InputTexture input;
+  const std::vector<std::uint8_t> pixels(16 * 8 * 4, 200);
+  ASSERT_TRUE(input.Upload(pixels.data(), 16, 8));
+
+  const hostkit::FrameReport report = instance->ProcessFrame(input, output);
+  EXPECT_TRUE(report.Succeeded());
+  EXPECT_FALSE(report.Clean());
+  EXPECT_EQ(report.before.drawFramebuffer, static_cast<int>(output.Framebuffer()));
+  EXPECT_EQ(report.before.viewport, (std::array<int, 4>{0, 0, 16, 8}));
+  const std::vector<std::string> expected = {"blend: 0 -> 1", "viewport width: 16 -> 1",
+                                             "viewport height: 8 -> 1"};
+  EXPECT_EQ(report.stateChanges, expected) << report.Describe();
+
+  glDisable(GL_BLEND);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  EXPECT_TRUE(instance->Deinstantiate());
+  EXPECT_FALSE(instance->Alive());
+}
+
+}  // namespace
