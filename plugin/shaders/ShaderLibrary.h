@@ -1,0 +1,17 @@
+// The shared GLSL texts placed into every effect program: the common library,
+// the safe-math library and the main-pass wrapper.
+#pragma once
+
+#include <string>
+
+namespace orvo::shaders {
+
+// The common library in its fixed order (joined once from its pieces); its
+// first line after a leading line break is the "OrvoFX common" banner.
+const std::string& CommonLibrary();
+// The guarded fx functions that the source rewrite calls; never rewritten itself.
+const char* SafeMathLibrary();
+// The main() of the main program, which calls the renamed effect main fxMainOrvo.
+const char* MainWrapper();
+
+}  // namespace orvo::shaders

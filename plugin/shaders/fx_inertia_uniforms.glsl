@@ -1,0 +1,2 @@
+uniform sampler2D inertiaField;
+uniform float fxInertiaPre;
