@@ -21,9 +21,9 @@ bool Clock::HostTimeClock() {
   return present;
 }
 
-void Clock::Advance(double hostTime) {
+void Clock::Advance(double hostTime, bool followHostTime) {
   ++frame_;
-  if (HostTimeClock()) {
+  if (followHostTime) {
     // Host time wraps at 4096 s so that float time keeps its precision.
     const auto t = static_cast<float>(std::fmod(hostTime, 4096.0));
     float d = t - previousTime_;

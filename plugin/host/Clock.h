@@ -9,7 +9,9 @@ class Clock {
  public:
   Clock();  // the wall-clock origin is taken here
   // Once per processed frame; hostTime is the last time the host set (seconds).
-  void Advance(double hostTime);
+  void Advance(double hostTime) { Advance(hostTime, HostTimeClock()); }
+  // The same with the clock kind given: host time (true) or the wall clock.
+  void Advance(double hostTime, bool followHostTime);
 
   float Time() const { return time_; }
   float DeltaTime() const { return deltaTime_; }

@@ -1,0 +1,50 @@
+// Loading the GL entry points: the answer of GLEW under EGL, and a host that
+// instantiates without a current GL context.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include "FFValues.h"
+#include "host/GLLoader.h"
+#include "support/PluginFixture.h"
+
+namespace orvo::test {
+namespace {
+
+TEST(GLLoading, GlewAnswerCountsOnlyWithOpenGL41) {
+  struct Case {
+    const char* name;
+    unsigned result;
+    bool has41;
+    bool usable;
+  } const cases[] = {
+      {"ok with 4.1", GLEW_OK, true, true},
+      {"no GLX display under EGL, 4.1 loaded", GLEW_ERROR_NO_GLX_DISPLAY, true, true},
+      {"no GLX display, below 4.1", GLEW_ERROR_NO_GLX_DISPLAY, false, false},
+      {"ok but below 4.1", GLEW_OK, false, false},
+      {"no GL version (no context)", GLEW_ERROR_NO_GL_VERSION, false, false},
+      {"no GL version with a stale 4.1 flag", GLEW_ERROR_NO_GL_VERSION, true, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(host::GlewResultUsable(c.result, c.has41), c.usable) << c.name;
+}
+
+TEST(GLLoadingDeathTest, InstantiationWithoutContextFailsCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child process never made a context current.
+  auto instantiate = [] {
+    FFGLViewportStruct viewport{0, 0, 32, 32};
+    const FFMixed r =
+        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
+    std::exit(r.UIntValue == FF_FAIL ? 0 : 1);
+  };
+  EXPECT_EXIT(instantiate(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(GLLoading, InstantiationSucceedsOnA41CoreContext) {
+  PluginRig rig(32, 18);
+  EXPECT_TRUE(rig.Ok());
+}
+
+}  // namespace
+}  // namespace orvo::test
