@@ -1,0 +1,168 @@
+// The framework's parameters, switches and assembled main text, as an effect
+// built on it sees them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "effects/streak/KALO_Streak.h"
+#include "orvo_core_texts.h"
+
+namespace orvo::test {
+namespace {
+
+struct Expected {
+  const char* name;
+  FFUInt32 type;
+  float def, min, max;
+  std::vector<std::string> labels;
+};
+
+TEST(StreakCatalogue, TwentyTwoParametersInHostOrder) {
+  const std::vector<Expected> expected = {
+      {"Length", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
+      {"Direction", FF_TYPE_STANDARD, 0.0f, 0, 360, {}},
+      {"Threshold", FF_TYPE_STANDARD, 0.55f, 0, 1, {}},
+      {"Darken", FF_TYPE_STANDARD, 0.85f, 0, 1, {}},
+      {"Keep", FF_TYPE_STANDARD, 0.15f, 0, 1, {}},
+      {"Volume_3D", FF_TYPE_STANDARD, 0.0f, 0, 1, {}},
+      {"Mix", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
+      {"Motion_Mode", FF_TYPE_OPTION, 0.0f, 0, 1, {"No Motion", "Motion"}},
+      {"Motion", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
+      {"Motion_Sens", FF_TYPE_STANDARD, 0.6f, 0, 1, {}},
+      {"Motion_Decay", FF_TYPE_STANDARD, 0.92f, 0, 0.99f, {}},
+      {"Studio_3D", FF_TYPE_STANDARD, 0.0f, 0, 1, {}},
+      {"Debris", FF_TYPE_STANDARD, 0.35f, 0, 1, {}},
+      {"Collide", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
+      {"Ground", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
+      {"Material", FF_TYPE_OPTION, 0.0f, 0, 1,
+       {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water", "Viscous", "Gas Fire",
+        "Light", "Sparks", "Sand Dust", "Digital"}},
+      {"Edge_Smooth", FF_TYPE_STANDARD, 0.8f, 0, 1, {}},
+      {"Inertia", FF_TYPE_STANDARD, 1.0f, 0, 2, {}},
+      {"Scope", FF_TYPE_OPTION, 0.0f, 0, 1, {"Full Frame", "Person"}},
+      {"Mask_Source", FF_TYPE_OPTION, 0.0f, 0, 1, {"Alpha (OrvoAlpha)", "Luma Key"}},
+      {"Luma_Key", FF_TYPE_STANDARD, 0.12f, 0, 1, {}},
+      {"Render_Scale", FF_TYPE_OPTION, 0.0f, 0, 1, {"Auto", "Full", "75%", "50%"}},
+  };
+  KALO_Streak streak;
+  ASSERT_EQ(streak.GetNumParams(), expected.size());
+  for (FFUInt32 i = 0; i < expected.size(); ++i) {
+    const Expected& e = expected[i];
+    const ParameterInfo* info = streak.FindParamInfo(i);
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(info->name.str(), e.name);
+    std::string display = e.name;
+    for (char& ch : display)
+      if (ch == '_') ch = ' ';
+    EXPECT_EQ(info->displayName, display);
+    EXPECT_EQ(info->type, e.type);
+    EXPECT_FLOAT_EQ(info->defaultValue, e.def);
+    EXPECT_FLOAT_EQ(streak.GetFloatParameter(i), e.def);
+    if (e.type == FF_TYPE_STANDARD) {
+      EXPECT_FLOAT_EQ(info->range.min, e.min);
+      EXPECT_FLOAT_EQ(info->range.max, e.max);
+    }
+    ASSERT_EQ(info->elements.size(), e.labels.size());
+    for (std::size_t k = 0; k < e.labels.size(); ++k) {
+      EXPECT_EQ(info->elements[k].label.str(), e.labels[k]);
+      EXPECT_EQ(info->elements[k].value, static_cast<float>(k));
+    }
+  }
+  EXPECT_TRUE(streak.MotionReveal());
+  EXPECT_TRUE(streak.MotionEnabled());
+  EXPECT_TRUE(streak.GenericInertia());
+  EXPECT_EQ(streak.DefaultMaterial(), 6);
+  EXPECT_FALSE(streak.PreEnabled());
+  EXPECT_FALSE(streak.StateEnabled());
+  EXPECT_TRUE(streak.PreSource().empty());
+  EXPECT_TRUE(streak.StateSource().empty());
+}
+
+// An effect of the family with its own choices, to exercise the finalise step.
+class ProbeEffect : public FXBase {
+ public:
+  ProbeEffect(const std::string& body, bool ownMotionSens, int make3D, int material, int kind) {
+    AddParam(ffglqs::ParamRange::Create("Amount", 0.5f, 0.0f, 1.0f));
+    if (ownMotionSens) AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.3f, 0.0f, 1.0f));
+    Finalise(body, make3D, material, kind);
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& p : Params()) names.push_back(p->GetName());
+    return names;
+  }
+};
+
+const char* kPlainBody = "void main()\n{\n\tfragColor = texture(inputTexture, i_uv);\n}\n";
+
+TEST(Finalise, SwitchesFollowTheEffect) {
+  const ProbeEffect own(kPlainBody, true, 1, 3, 2);
+  EXPECT_FALSE(own.MotionReveal());
+  EXPECT_FALSE(own.MotionEnabled());
+  EXPECT_EQ(own.Names(),
+            (std::vector<std::string>{"Amount", "Motion_Sens", "Studio_3D", "Debris", "Collide",
+                                      "Ground", "Material", "Edge_Smooth", "Inertia", "Scope",
+                                      "Mask_Source", "Luma_Key", "Render_Scale"}));
+
+  const ProbeEffect flat(kPlainBody, false, 0x100, 0, 2);  // only the low byte counts
+  EXPECT_EQ(flat.Names()[4], "Motion_Decay");
+  EXPECT_EQ(flat.Names()[5], "Debris") << "no Studio_3D without the 3D option";
+  EXPECT_NE(flat.MainSource().find("#define FX_MAKE_3D 0"), std::string::npos);
+
+  const ProbeEffect physics("float f(vec2 p) { return inertiaD(p).x; }\n" + std::string(kPlainBody),
+                            false, 1, 0, 2);
+  EXPECT_FALSE(physics.GenericInertia());
+  EXPECT_NE(physics.MainSource().find("#define FX_GENERIC_INERTIA 0"), std::string::npos);
+  const ProbeEffect bodyVel("// uses bodyVel\n" + std::string(kPlainBody), false, 1, 0, 2);
+  EXPECT_FALSE(bodyVel.GenericInertia());
+  const ProbeEffect capital("// Inertia only\n" + std::string(kPlainBody), false, 1, 0, 2);
+  EXPECT_TRUE(capital.GenericInertia());
+}
+
+TEST(Finalise, DefaultMaterialAndDefaultsKind) {
+  struct Case {
+    int material, kind;
+    int storedMaterial;
+    float scope, maskSource;
+  } const cases[] = {
+      {-3, 0, 0, 1.0f, 0.0f}, {12, 1, 9, 1.0f, 1.0f}, {6, 2, 6, 0.0f, 0.0f}, {4, 7, 4, 1.0f, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const ProbeEffect effect(kPlainBody, false, 1, c.material, c.kind);
+    EXPECT_EQ(effect.DefaultMaterial(), c.storedMaterial);
+    EXPECT_EQ(effect.GetParam("Scope")->GetValue(), c.scope);
+    EXPECT_EQ(effect.GetParam("Mask_Source")->GetValue(), c.maskSource);
+  }
+}
+
+TEST(MainText, HeaderThenTwentyTwoUniformsThenTheSwitches) {
+  KALO_Streak streak;
+  const std::string text = streak.MainFragmentText();
+  const std::string header = glsl::kFragmentHeader;
+  ASSERT_EQ(text.compare(0, header.size(), header), 0);
+  std::istringstream rest(text.substr(header.size()));
+  const char* names[] = {"Length",      "Direction",    "Threshold", "Darken",     "Keep",
+                         "Volume_3D",   "Mix",          "Motion_Mode", "Motion",   "Motion_Sens",
+                         "Motion_Decay", "Studio_3D",   "Debris",    "Collide",    "Ground",
+                         "Material",    "Edge_Smooth",  "Inertia",   "Scope",      "Mask_Source",
+                         "Luma_Key",    "Render_Scale"};
+  std::string line;
+  for (const char* name : names) {
+    std::getline(rest, line);
+    EXPECT_EQ(line, std::string("uniform float ") + name + ";");
+  }
+  const char* switches[] = {"#define FX_GENERIC_INERTIA 1", "#define FX_MAKE_3D 1",
+                            "#define FX_MOTION_REVEAL 1"};
+  for (const char* expected : switches) {
+    std::getline(rest, line);
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(text.find("void main()"), text.rfind("void main()")) << "one main only";
+  EXPECT_NE(text.find("void fxMainOrvo()"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvo::test
