@@ -42,6 +42,10 @@ vec4 vol3DPM(vec4 c, vec2 uv, float amt)
 vec2 fieldGrad(vec2 p, int ch)
 {
 	vec2 e = 1.5 * fieldTexel;
-	return vec2(field(p + vec2(e.x, 0.0))[ch] - field(p - vec2(e.x, 0.0))[ch],
-	            field(p + vec2(0.0, e.y))[ch] - field(p - vec2(0.0, e.y))[ch]) / (2.0 * e);
+	// Indexed through locals: some compilers reject indexing a call's result.
+	vec4 xp = field(p + vec2(e.x, 0.0));
+	vec4 xm = field(p - vec2(e.x, 0.0));
+	vec4 yp = field(p + vec2(0.0, e.y));
+	vec4 ym = field(p - vec2(0.0, e.y));
+	return vec2(xp[ch] - xm[ch], yp[ch] - ym[ch]) / (2.0 * e);
 }

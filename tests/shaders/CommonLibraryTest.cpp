@@ -150,6 +150,19 @@ TEST_F(CommonLibraryTest, VolumeLightKeepsAFlatFieldUnchanged) {
   });
 }
 
+TEST_F(CommonLibraryTest, FieldGradientPicksItsChannel) {
+  // Two texels across: r falls from 1 to 0, b rises from 0 to 1, so between
+  // the texel centres each changes by 2 per uv unit.
+  FloatTexture ramp(2, 1, {1.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0.5f, 1.0f, 0.0f});
+  GlslEvaluator evaluator;
+  evaluator.SetTexture("maskField", ramp);
+  ExpectCases(evaluator, {
+      {"wide blur rises to the right", "fieldGrad(vec2(0.5), 2)", {2, 0, 0, 0}, 0.02f},
+      {"mask falls to the right", "fieldGrad(vec2(0.5), 0)", {-2, 0, 0, 0}, 0.02f},
+      {"constant channel", "fieldGrad(vec2(0.5), 1)", {0, 0, 0, 0}, 0.02f},
+  });
+}
+
 TEST_F(CommonLibraryTest, MemoryAndPhysicsAccessors) {
   auto solid = [](float r, float g, float b) { return std::vector<float>{r, g, b, 1.0f}; };
   FloatTexture echo0(1, 1, solid(1, 0, 0));
