@@ -1,0 +1,218 @@
+// The frame schedule on real frames: output paths and render scale, the
+// shared-target registry, field re-creation, tear-down and set-up again, bad
+// input, and the GL state a frame leaves to the host.
+#include <gtest/gtest.h>
+
+#include "fx/SharedTargetRegistry.h"
+#include "gl/GL.h"
+#include "support/DirectRig.h"
+
+namespace orvo::test {
+namespace {
+
+using fx::OutputPath;
+
+class PipelineTest : public GLTest {};
+
+TEST_F(PipelineTest, RenderScaleChoosesThePathAndTheBlitUpscales) {
+  struct Case {
+    const char* name;
+    int w, h;
+    float option;
+    OutputPath path;
+    int mainW, mainH;
+  } const cases[] = {
+      {"Full draws directly", 64, 36, 1.0f, OutputPath::Direct, 0, 0},
+      {"Auto at a small size draws directly", 64, 36, 0.0f, OutputPath::Direct, 0, 0},
+      {"75% renders reduced", 64, 36, 2.0f, OutputPath::Reduced, 48, 27},
+      {"50% at 16 x 16 keeps the output size", 16, 16, 3.0f, OutputPath::Reduced, 16, 16},
+  };
+  const Image card = TestCard(64, 36);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectRig rig(c.w, c.h);
+    ASSERT_TRUE(rig.Ok());
+    rig.Set("Render_Scale", c.option);
+    rig.Set("Mix", 0.0f);  // the output is then the input, whatever the path
+    ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+    const FrameValues& f = rig.Effect().LastFrame();
+    EXPECT_EQ(f.path, c.path);
+    EXPECT_EQ(f.mainWidth, c.mainW);
+    EXPECT_EQ(f.mainHeight, c.mainH);
+    const Image out = rig.Output();
+    // A flat area of the card survives the round trip through any path.
+    const std::uint8_t* p = out.At(c.w / 4, c.h / 4);
+    const std::uint8_t* q = card.At(64 / 4, 36 / 4);
+    if (c.w == 64) {
+      for (int ch = 0; ch < 4; ++ch) EXPECT_NEAR(p[ch], q[ch], 2) << ch;
+    }
+    EXPECT_EQ(p[3], 255);
+  }
+}
+
+TEST_F(PipelineTest, InstancesShareReducedTargetsPerContextAndSize) {
+  const std::size_t before = fx::SharedTargetRegistry::RecordCount();
+  const Image card = TestCard(64, 36);
+  auto a = std::make_unique<DirectRig>(64, 36);
+  auto b = std::make_unique<DirectRig>(64, 36);
+  auto c = std::make_unique<DirectRig>(96, 54);
+  for (DirectRig* rig : {a.get(), b.get(), c.get()}) {
+    rig->Set("Render_Scale", 3.0f);
+    ASSERT_EQ(rig->Render(card, 0.0), FF_SUCCESS);
+  }
+  const auto* shared = a->Effect().ReducedTarget().record;
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(shared, b->Effect().ReducedTarget().record);
+  EXPECT_EQ(shared->refCount, 2);
+  EXPECT_NE(c->Effect().ReducedTarget().record, shared) << "another size, another record";
+  EXPECT_EQ(fx::SharedTargetRegistry::RecordCount(), before + 2);
+
+  a.reset();  // GL tear-down lets go of one reference
+  EXPECT_EQ(b->Effect().ReducedTarget().record->refCount, 1);
+  const GLuint texture = b->Effect().ReducedTarget().record->target.Texture();
+  EXPECT_TRUE(glIsTexture(texture));
+  b.reset();
+  EXPECT_FALSE(glIsTexture(texture));
+  c.reset();
+  EXPECT_EQ(fx::SharedTargetRegistry::RecordCount(), before);
+}
+
+TEST_F(PipelineTest, ResizeRestartsTheFieldsOnlyWhenTheFieldHeightChanges) {
+  DirectRig rig(64, 36);
+  ASSERT_TRUE(rig.Ok());
+  const Image card = TestCard(64, 36);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(rig.Render(card, i / 30.0), FF_SUCCESS);
+  const auto* fields = rig.Effect().Fields();
+  EXPECT_EQ(fields->FieldHeight(), 270);
+  EXPECT_EQ(fields->MaskWarm(), 0);
+  const unsigned maskTexture = fields->RawFieldTexture();
+
+  rig.Resize(128, 72);  // same aspect: same field, memories kept
+  ASSERT_EQ(rig.Render(card, 4 / 30.0), FF_SUCCESS);
+  EXPECT_EQ(fields->FieldHeight(), 270);
+  EXPECT_EQ(fields->RawFieldTexture(), maskTexture);
+  EXPECT_EQ(fields->MaskWarm(), 0);
+
+  rig.Resize(64, 64);  // square: fieldH 480, the set is made again
+  ASSERT_EQ(rig.Render(card, 5 / 30.0), FF_SUCCESS);
+  EXPECT_EQ(fields->FieldHeight(), 480);
+  EXPECT_EQ(fields->MaskWarm(), 1) << "warm-up restarted, one frame of it spent";
+  EXPECT_EQ(fields->PhysWarm(), 1);
+}
+
+TEST_F(PipelineTest, TearDownAndSetUpAgainStartsClean) {
+  DirectRig rig(64, 36);
+  ASSERT_TRUE(rig.Ok());
+  rig.Set("Render_Scale", 2.0f);
+  rig.Set("Motion_Mode", 1.0f);
+  const Image card = TestCard(64, 36);
+  ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+  const Image first = rig.Output();
+  EXPECT_NE(rig.Effect().ReducedTarget().record, nullptr);
+
+  rig.Effect().DeInitGL();
+  EXPECT_EQ(rig.Effect().ReducedTarget().record, nullptr);
+  EXPECT_EQ(rig.Effect().Fields()->FieldHeight(), 0);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+  const FFGLViewportStruct viewport{0, 0, 64, 36};
+  ASSERT_EQ(rig.Effect().InitGL(&viewport), FF_SUCCESS);
+  ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+  EXPECT_EQ(rig.Effect().Fields()->FieldHeight(), 270);
+  EXPECT_LE(MaxDifference(rig.Output(), first), 1) << "the first frame again, from scratch";
+}
+
+TEST_F(PipelineTest, BadInputFailsAndDrawsNothing) {
+  PluginRig rig(32, 18);
+  ASSERT_TRUE(rig.Ok());
+  ASSERT_TRUE(rig.Input().Upload(TestCard(32, 18).rgba.data(), 32, 18));
+  const FFGLTextureStruct good = rig.Input().Record();
+  struct Case {
+    const char* name;
+    FFGLTextureStruct record;
+  } const cases[] = {
+      {"zero hardware size", {32, 18, 0, 0, good.Handle}},
+      {"hardware smaller than the image", {32, 18, 16, 18, good.Handle}},
+      {"empty image", {0, 0, 32, 18, good.Handle}},
+      {"no texture name", {32, 18, 32, 18, 0}},
+  };
+  hostkit::FrameOptions options;
+  options.clearColor = {0.0f, 1.0f, 0.0f, 1.0f};
+  const Image green = Image::Filled(32, 18, 0, 255, 0, 255);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto report = rig.Instance().ProcessFrame(&c.record, rig.Framebuffer(), options);
+    EXPECT_EQ(report.result, FF_FAIL);
+    EXPECT_EQ(report.glError, 0u);
+    EXPECT_EQ(MaxDifference(rig.Output(), green), 0) << "the host's output is untouched";
+  }
+  const auto none = rig.Instance().ProcessFrame(nullptr, rig.Framebuffer(), options);
+  EXPECT_EQ(none.result, FF_FAIL) << "no input texture";
+  EXPECT_EQ(MaxDifference(rig.Output(), green), 0);
+  const auto ok = rig.Instance().ProcessFrame(&good, rig.Framebuffer(), options);
+  EXPECT_EQ(ok.result, FF_SUCCESS) << "the instance still works afterwards";
+}
+
+TEST_F(PipelineTest, ZeroViewportCountsAsOneByOne) {
+  DirectRig rig(32, 18);
+  ASSERT_TRUE(rig.Ok());
+  const FFGLViewportStruct zero{0, 0, 0, 0};
+  rig.Effect().Resize(&zero);
+  ASSERT_EQ(rig.Render(TestCard(32, 18), 0.0), FF_SUCCESS);
+  const FrameValues& f = rig.Effect().LastFrame();
+  EXPECT_EQ(f.viewportWidth, 1);
+  EXPECT_EQ(f.viewportHeight, 1);
+  EXPECT_EQ(f.fieldHeight, 480);
+  EXPECT_EQ(f.outWidth, 32) << "the output rectangle is the GL viewport";
+}
+
+TEST_F(PipelineTest, FrameLeavesTheHostStateAsPromised) {
+  PluginRig rig(48, 27);
+  ASSERT_TRUE(rig.Ok());
+  rig.Set("Render_Scale", 2.0f);  // the reduced path binds the most
+  rig.Set("Motion_Mode", 1.0f);
+  rig.Input().Upload(TestCard(48, 27).rgba.data(), 48, 27);
+  hostkit::FrameOptions odd;
+  odd.beforeCall = [] {
+    // Leftovers some hosts leave: a partial viewport and a non-zero unit.
+    glViewport(4, 3, 40, 20);
+    glActiveTexture(GL_TEXTURE7);
+    glClearColor(0.3f, 0.2f, 0.1f, 1.0f);
+  };
+  for (int frame = 0; frame < 2; ++frame) {
+    const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer(), odd);
+    ASSERT_TRUE(report.Succeeded());
+    EXPECT_EQ(report.glError, 0u);
+    GLint viewport[4], drawFbo = 0, readFbo = 0, program = -1, active = 0, vao = -1;
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFbo);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+    EXPECT_EQ(viewport[0], 4);
+    EXPECT_EQ(viewport[1], 3);
+    EXPECT_EQ(viewport[2], 40);
+    EXPECT_EQ(viewport[3], 20);
+    EXPECT_EQ(static_cast<GLuint>(drawFbo), rig.Framebuffer().Framebuffer());
+    EXPECT_EQ(static_cast<GLuint>(readFbo), rig.Framebuffer().Framebuffer());
+    EXPECT_EQ(program, 0);
+    EXPECT_EQ(active, GL_TEXTURE1) << "unit 1 is left active";
+    EXPECT_EQ(vao, 0);
+    for (GLenum cap : {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_SCISSOR_TEST})
+      EXPECT_FALSE(glIsEnabled(cap)) << cap;
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ(clear[3], 0.0f) << "the clear colour of the intermediates stays set";
+    for (GLint unit : {0, 1, 3, 5, 6, 15}) {
+      glActiveTexture(GL_TEXTURE0 + unit);
+      GLint bound = -1;
+      glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+      EXPECT_EQ(bound, 0) << "unit " << unit << " unbound";
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+}
+
+}  // namespace
+}  // namespace orvo::test
