@@ -15,7 +15,15 @@ const bool registered = orvo::host::RegisterPlugin(
 extern "C" FF_EXPORT FFMixed FF_CALL plugMain(FFUInt32 functionCode, FFMixed inputValue,
                                               FFInstanceID instanceID) {
   (void)registered;
-  return orvo::host::Dispatch(functionCode, inputValue, instanceID);
+  // Nothing may leave the library as an exception (out of memory included).
+  try {
+    return orvo::host::Dispatch(functionCode, inputValue, instanceID);
+  } catch (...) {
+    FFMixed failure;
+    failure.PointerValue = nullptr;
+    failure.UIntValue = FF_FAIL;
+    return failure;
+  }
 }
 
 extern "C" FF_EXPORT void FF_CALL SetLogCallback(PFNLog callback) {
