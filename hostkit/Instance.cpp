@@ -216,6 +216,7 @@ FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, const HostFra
 
   const auto start = std::chrono::steady_clock::now();
   report.result = Call(FF_PROCESS_OPENGL, MixedFromPointer(&frame)).UIntValue;
+  if (options.afterCall) options.afterCall();
   if (options.finish) glFinish();
   report.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

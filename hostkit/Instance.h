@@ -24,6 +24,8 @@ struct FrameOptions {
   // Runs after the host's own set-up, right before code 17: a place to leave
   // deliberately odd state, as some hosts do.
   std::function<void()> beforeCall;
+  // Runs right after code 17 returns (before glFinish), e.g. to end a timer query.
+  std::function<void()> afterCall;
   // glFinish after the call, so that wallSeconds covers the GPU work too.
   bool finish = false;
 };

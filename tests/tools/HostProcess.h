@@ -1,0 +1,21 @@
+// Runs orvo-host as a subprocess for the tests, with a scratch folder.
+#pragma once
+
+#include <string>
+
+namespace orvo::test {
+
+struct ProcessResult {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error together
+};
+
+// Runs orvo-host with `arguments` (a shell-quoted text).
+ProcessResult RunHost(const std::string& arguments);
+
+// A fresh, empty folder under the build tree for one test.
+std::string ScratchFolder(const std::string& name);
+
+bool FileExists(const std::string& path);
+
+}  // namespace orvo::test

@@ -1,0 +1,59 @@
+// The orvo-host commands and their options, as main() fills them in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Session.h"
+
+namespace orvohost {
+
+struct InputOptions {
+  std::string input;  // a file or pattern; empty with demo
+  bool demo = false;
+  std::string size;   // "WxH"; empty: the input's size (640x360 for the demo)
+  double fps = 0.0;   // 0: the input's rate (30 for the demo)
+  double start = 0.0;
+};
+
+struct RenderOptions {
+  InputOptions in;
+  std::string output;
+  std::vector<std::string> params;
+  long frames = 0;  // 0: all of a video, one for a still, 4 s of the demo
+  bool realtime = false;
+  bool quiet = false;
+  std::string background;
+};
+
+struct ParamsOptions {
+  bool json = false;
+};
+
+struct SheetOptions {
+  InputOptions in;
+  std::string output;
+  std::vector<std::string> sweeps;
+  std::vector<std::string> params;
+  double at = 1.0;
+  bool quiet = false;
+  std::string background;
+};
+
+struct BenchOptions {
+  InputOptions in;
+  std::vector<std::string> sizes;
+  std::vector<std::string> params;
+  long frames = 30;
+  long warmup = 10;
+  bool json = false;
+};
+
+int RunRender(Session& session, const RenderOptions& options);
+int RunParams(Session& session, const ParamsOptions& options);
+int RunSheet(Session& session, const SheetOptions& options);
+int RunBench(Session& session, const BenchOptions& options);
+
+
+}  // namespace orvohost

@@ -1,0 +1,43 @@
+// The input and viewport that a command's options name.
+#include "InputSelection.h"
+
+#include "DemoClip.h"
+#include "HostError.h"
+
+namespace orvohost {
+
+SelectedInput SelectInput(const InputOptions& options, double demoSeconds) {
+  SelectedInput selected;
+  if (options.demo == !options.input.empty())
+    throw HostError(options.demo ? "give either an input file or --demo, not both"
+                                 : "no input: give a video, image or pattern, or --demo");
+  if (options.fps < 0.0) throw HostError("--fps must be positive");
+  if (!options.size.empty()) ParseSize(options.size, &selected.width, &selected.height);
+  if (options.demo) {
+    if (selected.width == 0) {
+      selected.width = 640;
+      selected.height = 360;
+    }
+    selected.fps = options.fps > 0.0 ? options.fps : 30.0;
+    selected.source = std::make_unique<DemoClip>(selected.width, selected.height, selected.fps,
+                                                 demoSeconds, options.start);
+    return selected;
+  }
+  selected.source = OpenMedia(options.input, options.start);
+  if (selected.width == 0) {
+    selected.width = selected.source->Width();
+    selected.height = selected.source->Height();
+  }
+  selected.fps = options.fps > 0.0 ? options.fps : selected.source->Fps();
+  return selected;
+}
+
+std::vector<ParamAssignment> ParseAssignments(const Session& session,
+                                              const std::vector<std::string>& texts) {
+  std::vector<ParamAssignment> assignments;
+  for (const auto& text : texts) assignments.push_back(ParseAssignment(text));
+  session.Validate(assignments);
+  return assignments;
+}
+
+}  // namespace orvohost

@@ -1,0 +1,167 @@
+// FFmpeg demuxing and decoding for MediaReader.h.
+#include "MediaReader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+
+#include "HostError.h"
+
+namespace orvohost {
+
+std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+namespace {
+
+class MediaFile : public FrameSource {
+ public:
+  MediaFile(const std::string& path, double startSeconds) : path_(path) {
+    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    if (rc < 0) throw HostError("cannot read input " + path + ": " + AvErrorText(rc));
+    // FFmpeg reads any text file as ANSI art; that is never a clip to render.
+    if (std::string(format_->iformat->name) == "tty")
+      throw HostError("input " + path + " is not a video or image");
+    rc = avformat_find_stream_info(format_, nullptr);
+    if (rc < 0) throw HostError("cannot read input " + path + ": " + AvErrorText(rc));
+    streamIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (streamIndex_ < 0) throw HostError("input " + path + " holds no video or image");
+    AVStream* stream = format_->streams[streamIndex_];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) throw HostError("input " + path + ": no decoder for its codec");
+    decoder_ = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(decoder_, stream->codecpar);
+    rc = avcodec_open2(decoder_, codec, nullptr);
+    if (rc < 0) throw HostError("cannot decode input " + path + ": " + AvErrorText(rc));
+    packet_ = av_packet_alloc();
+    frame_ = av_frame_alloc();
+
+    const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
+    fps_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
+    const std::string demuxer = format_->iformat->name;
+    still_ = path.find('%') == std::string::npos &&
+             (demuxer == "image2" || demuxer.find("_pipe") != std::string::npos);
+    if (stream->nb_frames > 0) {
+      frameCount_ = static_cast<long>(stream->nb_frames);
+    } else if (format_->duration > 0) {
+      frameCount_ = std::lround(format_->duration / double(AV_TIME_BASE) * fps_);
+    }
+    if (startSeconds > 0.0 && !still_) Seek(startSeconds);
+
+    // Decode the first frame now, so that an undecodable file fails here and
+    // the size is known before any GL work.
+    if (!Decode(&first_)) throw HostError("cannot decode any frame of input " + path);
+    haveFirst_ = true;
+  }
+
+  ~MediaFile() override {
+    sws_freeContext(scaler_);
+    av_frame_free(&frame_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&decoder_);
+    avformat_close_input(&format_);
+  }
+
+  int Width() const override { return first_.width; }
+  int Height() const override { return first_.height; }
+  double Fps() const override { return fps_; }
+  long FrameCountHint() const override { return still_ ? 1 : frameCount_; }
+  bool IsStill() const override { return still_; }
+
+  bool Next(Image* out) override {
+    if (haveFirst_) {
+      *out = first_;
+      if (!still_) {
+        haveFirst_ = false;
+        first_.rgba.shrink_to_fit();
+      }
+      return true;
+    }
+    return Decode(out);
+  }
+
+ private:
+  void Seek(double seconds) {
+    AVStream* stream = format_->streams[streamIndex_];
+    const auto target = static_cast<int64_t>(seconds / av_q2d(stream->time_base));
+    if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) >= 0)
+      avcodec_flush_buffers(decoder_);
+    skipBefore_ = seconds - 0.5 / fps_;
+    if (frameCount_ > 0) frameCount_ = std::max(0L, frameCount_ - std::lround(seconds * fps_));
+  }
+
+  bool Decode(Image* out) {
+    AVStream* stream = format_->streams[streamIndex_];
+    while (true) {
+      const int rc = avcodec_receive_frame(decoder_, frame_);
+      if (rc == 0) {
+        const int64_t pts = frame_->best_effort_timestamp;
+        if (pts != AV_NOPTS_VALUE && pts * av_q2d(stream->time_base) < skipBefore_) continue;
+        Convert(out);
+        return true;
+      }
+      if (rc == AVERROR_EOF) return false;
+      if (rc != AVERROR(EAGAIN)) throw HostError("cannot decode input " + path_ + ": " + AvErrorText(rc));
+      if (draining_) return false;
+      const int read = av_read_frame(format_, packet_);
+      if (read < 0) {
+        draining_ = true;
+        avcodec_send_packet(decoder_, nullptr);
+        continue;
+      }
+      if (packet_->stream_index == streamIndex_) {
+        const int sent = avcodec_send_packet(decoder_, packet_);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+          av_packet_unref(packet_);
+          throw HostError("cannot decode input " + path_ + ": " + AvErrorText(sent));
+        }
+      }
+      av_packet_unref(packet_);
+    }
+  }
+
+  void Convert(Image* out) {
+    const int w = frame_->width, h = frame_->height;
+    scaler_ = sws_getCachedContext(scaler_, w, h, static_cast<AVPixelFormat>(frame_->format), w, h,
+                                   AV_PIX_FMT_RGBA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler_) throw HostError("input " + path_ + ": cannot convert its pixel format");
+    *out = Image(w, h, false);
+    uint8_t* planes[4] = {out->rgba.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {w * 4, 0, 0, 0};
+    sws_scale(scaler_, frame_->data, frame_->linesize, 0, h, planes, strides);
+  }
+
+  std::string path_;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* decoder_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwsContext* scaler_ = nullptr;
+  int streamIndex_ = -1;
+  double fps_ = 25.0;
+  long frameCount_ = 0;
+  bool still_ = false;
+  bool draining_ = false;
+  double skipBefore_ = -1e300;
+  Image first_;
+  bool haveFirst_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameSource> OpenMedia(const std::string& path, double startSeconds) {
+  av_log_set_level(AV_LOG_ERROR);
+  return std::make_unique<MediaFile>(path, startSeconds);
+}
+
+}  // namespace orvohost

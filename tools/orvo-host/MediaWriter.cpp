@@ -1,0 +1,301 @@
+// FFmpeg encoding and muxing for MediaWriter.h.
+#include "MediaWriter.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "HostError.h"
+
+namespace orvohost {
+
+std::string AvErrorText(int code);
+
+namespace {
+
+std::string TemporaryName(const std::string& path) { return path + ".part"; }
+
+void CommitFile(const std::string& temporary, const std::string& path) {
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw HostError("cannot write output " + path + ": rename failed");
+  }
+}
+
+AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
+                            AVRational timeBase, bool globalHeader) {
+  AVCodecContext* encoder = avcodec_alloc_context3(codec);
+  encoder->width = width;
+  encoder->height = height;
+  encoder->pix_fmt = format;
+  encoder->time_base = timeBase;
+  encoder->framerate = av_inv_q(timeBase);
+  if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (std::string(codec->name) == "libx264") {
+    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+    av_opt_set(encoder->priv_data, "crf", "18", 0);
+  }
+  const int rc = avcodec_open2(encoder, codec, nullptr);
+  if (rc < 0) {
+    avcodec_free_context(&encoder);
+    throw HostError(std::string("cannot open the ") + codec->name + " encoder: " + AvErrorText(rc));
+  }
+  return encoder;
+}
+
+// Converts RGBA8 images to the encoder's pixel format at the encoder's size.
+class Converter {
+ public:
+  ~Converter() {
+    sws_freeContext(scaler_);
+    av_frame_free(&frame_);
+  }
+  AVFrame* Convert(const Image& rgba, const AVCodecContext* encoder) {
+    if (!frame_) {
+      frame_ = av_frame_alloc();
+      frame_->format = encoder->pix_fmt;
+      frame_->width = encoder->width;
+      frame_->height = encoder->height;
+      av_frame_get_buffer(frame_, 0);
+    }
+    av_frame_make_writable(frame_);
+    scaler_ = sws_getCachedContext(scaler_, rgba.width, rgba.height, AV_PIX_FMT_RGBA, encoder->width,
+                                   encoder->height, encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
+                                   nullptr);
+    const uint8_t* planes[4] = {rgba.rgba.data(), nullptr, nullptr, nullptr};
+    const int strides[4] = {rgba.width * 4, 0, 0, 0};
+    sws_scale(scaler_, planes, strides, 0, rgba.height, frame_->data, frame_->linesize);
+    return frame_;
+  }
+
+ private:
+  SwsContext* scaler_ = nullptr;
+  AVFrame* frame_ = nullptr;
+};
+
+std::vector<uint8_t> EncodePngBytes(const Image& straight) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+  if (!codec) throw HostError("FFmpeg offers no PNG encoder");
+  AVCodecContext* encoder =
+      OpenEncoder(codec, straight.width, straight.height, AV_PIX_FMT_RGBA, AVRational{1, 1}, false);
+  Converter converter;
+  AVFrame* frame = converter.Convert(straight, encoder);
+  frame->pts = 0;
+  std::vector<uint8_t> bytes;
+  AVPacket* packet = av_packet_alloc();
+  avcodec_send_frame(encoder, frame);
+  avcodec_send_frame(encoder, nullptr);
+  while (avcodec_receive_packet(encoder, packet) == 0) {
+    bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  avcodec_free_context(&encoder);
+  return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) throw HostError("cannot write output " + path);
+  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (std::fclose(file) != 0 || !ok) {
+    std::remove(path.c_str());
+    throw HostError("cannot write output " + path + ": the disk refused the data");
+  }
+}
+
+Image Prepare(const Image& premultiplied, const std::optional<Colour>& background) {
+  if (background) return OverBackground(premultiplied, *background);
+  return ToStraight(premultiplied);
+}
+
+class PngSink : public FrameSink {
+ public:
+  PngSink(const std::string& path, const OutputSettings& settings)
+      : path_(path), settings_(settings), sequence_(path.find('%') != std::string::npos) {
+    // Fail before rendering when the folder is not writable.
+    const std::string probe = TemporaryName(NameFor(0));
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (!file) throw HostError("cannot write output " + path);
+    std::fclose(file);
+    std::remove(probe.c_str());
+  }
+  ~PngSink() override {
+    if (!finished_)
+      for (const auto& name : written_) std::remove(TemporaryName(name).c_str());
+  }
+  void Write(const Image& premultiplied) override {
+    const std::string name = NameFor(written_.size());
+    if (!sequence_ && !written_.empty()) {
+      // One file: keep the last frame, as a still render wants.
+      std::remove(TemporaryName(name).c_str());
+      written_.clear();
+    }
+    WriteBytes(TemporaryName(name), EncodePngBytes(Prepare(premultiplied, settings_.background)));
+    written_.push_back(name);
+  }
+  void Finish() override {
+    if (written_.empty()) throw HostError("no frame was rendered into " + path_);
+    for (const auto& name : written_) CommitFile(TemporaryName(name), name);
+    finished_ = true;
+  }
+
+ private:
+  std::string NameFor(std::size_t index) const {
+    if (!sequence_) return path_;
+    std::vector<char> buffer(path_.size() + 32);
+    std::snprintf(buffer.data(), buffer.size(), path_.c_str(), static_cast<int>(index));
+    return buffer.data();
+  }
+  std::string path_;
+  OutputSettings settings_;
+  bool sequence_;
+  bool finished_ = false;
+  std::vector<std::string> written_;
+};
+
+class VideoSink : public FrameSink {
+ public:
+  VideoSink(const std::string& path, const OutputSettings& settings, bool alpha)
+      : path_(path), temporary_(TemporaryName(path)), background_(settings.background) {
+    if (!alpha && !background_) background_ = Colour{0, 0, 0, 255};
+    const char* container = alpha ? "mov" : "mp4";
+    avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
+    if (!muxer_) throw HostError(std::string("FFmpeg offers no ") + container + " muxer");
+    const AVCodec* codec = nullptr;
+    int width = settings.width, height = settings.height;
+    AVPixelFormat format = AV_PIX_FMT_RGBA;
+    if (alpha) {
+      codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
+    } else {
+      codec = avcodec_find_encoder_by_name("libx264");
+      if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
+      format = AV_PIX_FMT_YUV420P;
+      // 4:2:0 needs even sizes; an odd edge is rounded up by rescaling.
+      width += width % 2;
+      height += height % 2;
+    }
+    if (!codec) throw HostError(std::string("FFmpeg offers no encoder for ") + container);
+    AVRational rate = av_d2q(settings.fps, 100000);
+    encoder_ = OpenEncoder(codec, width, height, format, av_inv_q(rate),
+                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+    stream_ = avformat_new_stream(muxer_, nullptr);
+    avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    stream_->time_base = encoder_->time_base;
+    stream_->avg_frame_rate = rate;
+    int rc = avio_open(&muxer_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) throw HostError("cannot write output " + path + ": " + AvErrorText(rc));
+    opened_ = true;
+    rc = avformat_write_header(muxer_, nullptr);
+    if (rc < 0) throw HostError("cannot write output " + path + ": " + AvErrorText(rc));
+    packet_ = av_packet_alloc();
+  }
+
+  ~VideoSink() override {
+    if (opened_) avio_closep(&muxer_->pb);
+    if (!finished_ && opened_) std::remove(temporary_.c_str());
+    av_packet_free(&packet_);
+    avcodec_free_context(&encoder_);
+    avformat_free_context(muxer_);
+  }
+
+  void Write(const Image& premultiplied) override {
+    AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
+    frame->pts = nextPts_++;
+    Send(frame);
+  }
+
+  void Finish() override {
+    if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
+    Send(nullptr);
+    const int rc = av_write_trailer(muxer_);
+    avio_closep(&muxer_->pb);
+    opened_ = false;
+    if (rc < 0) {
+      std::remove(temporary_.c_str());
+      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    }
+    CommitFile(temporary_, path_);
+    finished_ = true;
+  }
+
+ private:
+  void Send(AVFrame* frame) {
+    int rc = avcodec_send_frame(encoder_, frame);
+    if (rc < 0) throw HostError("encoding " + path_ + " failed: " + AvErrorText(rc));
+    while ((rc = avcodec_receive_packet(encoder_, packet_)) == 0) {
+      av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+      packet_->stream_index = stream_->index;
+      rc = av_interleaved_write_frame(muxer_, packet_);
+      if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    }
+  }
+
+  std::string path_;
+  std::string temporary_;
+  std::optional<Colour> background_;
+  AVFormatContext* muxer_ = nullptr;
+  AVCodecContext* encoder_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  Converter converter_;
+  int64_t nextPts_ = 0;
+  bool opened_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+std::string Extension(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
+  av_log_set_level(AV_LOG_ERROR);
+  const std::string ext = Extension(path);
+  if (ext == ".png") return std::make_unique<PngSink>(path, settings);
+  if (ext == ".mp4") return std::make_unique<VideoSink>(path, settings, false);
+  if (ext == ".mov") return std::make_unique<VideoSink>(path, settings, true);
+  throw HostError("cannot tell the output format of " + path + ": use .mp4, .mov or .png");
+}
+
+void WritePng(const std::string& path, const Image& straight) {
+  const std::string temporary = TemporaryName(path);
+  WriteBytes(temporary, EncodePngBytes(straight));
+  CommitFile(temporary, path);
+}
+
+std::optional<Colour> ParseColour(const std::string& text) {
+  struct Named {
+    const char* name;
+    Colour colour;
+  };
+  static const Named kNames[] = {{"black", {0, 0, 0, 255}},     {"white", {255, 255, 255, 255}},
+                                 {"grey", {128, 128, 128, 255}}, {"gray", {128, 128, 128, 255}},
+                                 {"green", {0, 255, 0, 255}},    {"blue", {0, 0, 255, 255}}};
+  for (const auto& named : kNames)
+    if (text == named.name) return named.colour;
+  std::string hex = text.size() == 7 && text[0] == '#' ? text.substr(1) : text;
+  if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return std::nullopt;
+  const unsigned long value = std::stoul(hex, nullptr, 16);
+  return Colour{static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
+                static_cast<uint8_t>(value), 255};
+}
+
+}  // namespace orvohost

@@ -1,0 +1,67 @@
+// orvo-host params: the plugin's parameter catalogue as a table or JSON.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+
+#include "Commands.h"
+
+namespace orvohost {
+namespace {
+
+std::string Number(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+std::string RangeOrOptions(const hostkit::ParameterInfo& p) {
+  if (!p.IsOption()) return Number(p.minimum) + " .. " + Number(p.maximum);
+  std::string list;
+  for (std::size_t i = 0; i < p.options.size(); ++i) list += (i ? ", " : "") + p.options[i].label;
+  return list;
+}
+
+std::string DefaultText(const hostkit::ParameterInfo& p) {
+  const std::string label = p.IsOption() ? p.LabelFor(p.defaultValue) : "";
+  return label.empty() ? Number(p.defaultValue) : label;
+}
+
+}  // namespace
+
+int RunParams(Session& session, const ParamsOptions& options) {
+  const hostkit::Catalogue& catalogue = session.Catalogue();
+  if (options.json) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& p : catalogue.Parameters()) {
+      nlohmann::json entry = {{"index", p.index},
+                              {"name", p.name},
+                              {"displayName", p.displayName},
+                              {"type", hostkit::TypeName(p.type)},
+                              {"typeCode", p.type},
+                              {"default", p.defaultValue},
+                              {"min", p.minimum},
+                              {"max", p.maximum}};
+      if (p.IsOption()) {
+        nlohmann::json labels = nlohmann::json::array();
+        for (const auto& option : p.options) labels.push_back(option.label);
+        entry["options"] = labels;
+        entry["defaultLabel"] = p.LabelFor(p.defaultValue);
+      }
+      list.push_back(entry);
+    }
+    std::cout << nlohmann::json{{"plugin", session.Plugin().Path()}, {"parameters", list}}.dump(2)
+              << "\n";
+    return 0;
+  }
+  std::printf("%-5s %-14s %-14s %-8s %-18s %s\n", "index", "name", "display name", "type",
+              "default", "range or options");
+  for (const auto& p : catalogue.Parameters())
+    std::printf("%-5u %-14s %-14s %-8s %-18s %s\n", p.index, p.name.c_str(), p.displayName.c_str(),
+                hostkit::TypeName(p.type).c_str(), DefaultText(p).c_str(),
+                RangeOrOptions(p).c_str());
+  return 0;
+}
+
+}  // namespace orvohost

@@ -1,0 +1,117 @@
+// Loading the plugin, making the GL context and instances for the commands.
+#include "Session.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+#include "HostError.h"
+
+namespace orvohost {
+
+ParamAssignment ParseAssignment(const std::string& text) {
+  const auto equals = text.find('=');
+  if (equals == std::string::npos || equals == 0)
+    throw HostError("--param needs NAME=VALUE, not \"" + text + "\"");
+  return {text.substr(0, equals), text.substr(equals + 1)};
+}
+
+void ParseSize(const std::string& text, int* width, int* height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+      w < 1 || h < 1 || w > 16384 || h > 16384)
+    throw HostError("bad size \"" + text + "\": use WIDTHxHEIGHT, e.g. 640x360");
+  *width = w;
+  *height = h;
+}
+
+std::string DefaultPluginPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    std::string dir(self, static_cast<std::size_t>(n));
+    dir = dir.substr(0, dir.find_last_of('/'));
+    const std::string beside = dir + "/Orvo_Streak.so";
+    if (access(beside.c_str(), R_OK) == 0) return beside;
+  }
+  return ORVO_DEFAULT_PLUGIN;
+}
+
+Session::Session(const std::string& pluginPath) {
+  std::string error;
+  plugin_ = hostkit::PluginLibrary::Load(pluginPath, &error);
+  if (!plugin_) throw HostError(error);
+  plugin_->SetLogCallback([](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
+  if (!plugin_->Initialise()) throw HostError("the plugin " + pluginPath + " failed to initialise");
+  const auto catalogue = plugin_->ReadCatalogue(&error);
+  if (!catalogue) throw HostError("the plugin " + pluginPath + ": " + error);
+  catalogue_ = *catalogue;
+}
+
+Session::~Session() {
+  if (plugin_) plugin_->Deinitialise();
+}
+
+void Session::Validate(const std::vector<ParamAssignment>& assignments) const {
+  for (const auto& assignment : assignments) {
+    std::string error;
+    const hostkit::ParameterInfo* parameter = catalogue_.FindOrExplain(assignment.name, &error);
+    float value = 0.0f;
+    if (!parameter || !hostkit::ParseParameterValue(*parameter, assignment.value, &value, &error))
+      throw HostError(error);
+  }
+}
+
+void Session::EnsureGL() {
+  if (context_) return;
+  std::string error;
+  context_ = hostkit::GLContext::Create(&error);
+  if (!context_) throw HostError("no OpenGL 4.1 core context: " + error);
+}
+
+std::unique_ptr<hostkit::Instance> Session::NewInstance(
+    int width, int height, const std::vector<ParamAssignment>& assignments) {
+  EnsureGL();
+  std::string error;
+  auto instance = hostkit::Instance::Create(*plugin_, width, height, &error);
+  if (!instance) throw HostError(error);
+  instance->SetHostInfo("orvo-host", "1.0");
+  instance->Connect();
+  for (const auto& assignment : assignments)
+    if (!instance->SetParameter(assignment.name, assignment.value, &error)) throw HostError(error);
+  return instance;
+}
+
+FrameRunner::FrameRunner(Session& session, int width, int height,
+                         const std::vector<ParamAssignment>& assignments)
+    : instance_(session.NewInstance(width, height, assignments)), width_(width), height_(height) {
+  if (!output_.Create(width, height))
+    throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
+                    " framebuffer");
+}
+
+void FrameRunner::Prepare(const Image& input, double seconds) {
+  const Image premultiplied = Resized(ToPremultiplied(input), width_, height_);
+  if (!input_.Upload(premultiplied.rgba.data(), width_, height_, hostkit::RowOrder::TopDown))
+    throw HostError("cannot upload the input frame");
+  instance_->SetTime(seconds);
+}
+
+hostkit::FrameReport FrameRunner::RenderPrepared(const hostkit::FrameOptions& options) {
+  hostkit::FrameReport report = instance_->ProcessFrame(input_, output_, options);
+  ++frameNumber_;
+  if (!report.Succeeded())
+    throw HostError("the plugin failed to render frame " + std::to_string(frameNumber_));
+  return report;
+}
+
+Image FrameRunner::Render(const Image& input, double seconds) {
+  Prepare(input, seconds);
+  RenderPrepared({});
+  Image out(width_, height_, true);
+  out.rgba = output_.ReadRGBA8(hostkit::RowOrder::TopDown);
+  return out;
+}
+
+}  // namespace orvohost

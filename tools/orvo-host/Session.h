@@ -1,0 +1,73 @@
+// What every orvo-host command shares: the plugin library with its catalogue,
+// the GL context, and instances made with the user's parameter values.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Hostkit.h"
+#include "Image.h"
+
+namespace orvohost {
+
+struct ParamAssignment {
+  std::string name;
+  std::string value;
+};
+
+// "NAME=VALUE"; throws HostError when there is no '='.
+ParamAssignment ParseAssignment(const std::string& text);
+// "WxH" with both at least 1; throws HostError otherwise.
+void ParseSize(const std::string& text, int* width, int* height);
+
+// Orvo_Streak.so next to this executable when present, else the one built
+// with it.
+std::string DefaultPluginPath();
+
+class Session {
+ public:
+  // Loads and initialises the plugin and reads its catalogue; throws HostError.
+  explicit Session(const std::string& pluginPath);
+  ~Session();
+
+  const hostkit::PluginLibrary& Plugin() const { return *plugin_; }
+  const hostkit::Catalogue& Catalogue() const { return catalogue_; }
+
+  // Checks names and values against the catalogue before any rendering.
+  void Validate(const std::vector<ParamAssignment>& assignments) const;
+
+  // Creates the GL context on first use; throws when no GL 4.1 core exists.
+  void EnsureGL();
+  // An instance at width x height with the assignments applied in order.
+  std::unique_ptr<hostkit::Instance> NewInstance(int width, int height,
+                                                 const std::vector<ParamAssignment>& assignments);
+
+ private:
+  std::unique_ptr<hostkit::GLContext> context_;
+  std::unique_ptr<hostkit::PluginLibrary> plugin_;
+  hostkit::Catalogue catalogue_;
+};
+
+// Drives one instance frame by frame: upload, time, frame call, readback.
+class FrameRunner {
+ public:
+  FrameRunner(Session& session, int width, int height,
+              const std::vector<ParamAssignment>& assignments);
+  hostkit::Instance& Instance() { return *instance_; }
+  // Renders `input` (any size; resampled to the viewport) at host time
+  // `seconds`; returns the premultiplied output, top row first.
+  Image Render(const Image& input, double seconds);
+  // Uploads and sets the time without rendering (for benchmarks).
+  void Prepare(const Image& input, double seconds);
+  hostkit::FrameReport RenderPrepared(const hostkit::FrameOptions& options);
+
+ private:
+  std::unique_ptr<hostkit::Instance> instance_;
+  hostkit::InputTexture input_;
+  hostkit::HostFramebuffer output_;
+  int width_, height_;
+  long frameNumber_ = 0;
+};
+
+}  // namespace orvohost

@@ -1,0 +1,109 @@
+// orvo-host sheet: a labelled grid of one moment of the clip, one cell per
+// swept parameter value. Every cell is a fresh instance that renders every
+// frame from the start of the input up to --at, so the temporal passes
+// (motion history, physics, debris) are warmed up exactly as in a render.
+#include <cmath>
+
+#include "BitmapFont.h"
+#include "Commands.h"
+#include "HostError.h"
+#include "InputSelection.h"
+#include "MediaWriter.h"
+#include "Progress.h"
+#include "Sweep.h"
+
+namespace orvohost {
+namespace {
+
+constexpr int kPad = 6;
+const Colour kInk{235, 235, 235, 255};
+const Colour kPaper{24, 24, 28, 255};
+
+std::string CellLabel(const std::vector<Sweep>& sweeps, const std::vector<std::size_t>& index) {
+  std::string label;
+  for (std::size_t s = 0; s < sweeps.size(); ++s)
+    label += (s ? "  " : "") + sweeps[s].name + "=" + sweeps[s].values[index[s]];
+  return label;
+}
+
+int LabelScale(const std::string& longest, int cellWidth) {
+  return TextWidth(longest, 2) + 2 * kPad <= cellWidth ? 2 : 1;
+}
+
+}  // namespace
+
+int RunSheet(Session& session, const SheetOptions& options) {
+  if (options.output.empty()) throw HostError("no output: give -o SHEET.png");
+  if (Extension(options.output) != ".png") throw HostError("a sheet is written as .png");
+  if (options.sweeps.empty() || options.sweeps.size() > 2)
+    throw HostError("give one or two --sweep NAME=A:B:N (or NAME=V1,V2 or an option NAME)");
+  if (options.at < 0.0) throw HostError("--at must not be negative");
+  const auto fixed = ParseAssignments(session, options.params);
+  std::vector<Sweep> sweeps;
+  for (const auto& text : options.sweeps) sweeps.push_back(ParseSweep(session.Catalogue(), text));
+  Colour background = kPaper;
+  if (!options.background.empty()) {
+    const auto parsed = ParseColour(options.background);
+    if (!parsed) throw HostError("bad --background \"" + options.background + "\"");
+    background = *parsed;
+  }
+
+  // Decode the frames up to --at once; every cell replays them.
+  SelectedInput input = SelectInput(options.in, options.at + 1.0);
+  const long frameCount = std::lround(std::floor(options.at * input.fps + 1e-9)) + 1;
+  std::vector<Image> frames;
+  Image frame;
+  while (static_cast<long>(frames.size()) < frameCount && input.source->Next(&frame))
+    frames.push_back(Resized(ToPremultiplied(frame), input.width, input.height));
+  if (frames.empty()) throw HostError("the input gave no frame to render");
+
+  const std::size_t columns = sweeps[0].values.size();
+  const std::size_t rows = sweeps.size() > 1 ? sweeps[1].values.size() : 1;
+  std::string longest;
+  for (std::size_t r = 0; r < rows; ++r)
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::string label = CellLabel(sweeps, sweeps.size() > 1 ? std::vector<std::size_t>{c, r}
+                                                                     : std::vector<std::size_t>{c});
+      if (label.size() > longest.size()) longest = label;
+    }
+  const int scale = LabelScale(longest, input.width);
+  const int labelHeight = kGlyphHeight * scale + 2 * kPad;
+  const int titleHeight = kGlyphHeight * 2 + 2 * kPad;
+  const int cellWidth = input.width + kPad, cellHeight = input.height + labelHeight;
+  Image sheet(static_cast<int>(columns) * cellWidth + kPad,
+              static_cast<int>(rows) * cellHeight + titleHeight, false);
+  for (std::size_t i = 0; i < sheet.PixelCount(); ++i)
+    std::copy(kPaper.begin(), kPaper.end(), &sheet.rgba[i * 4]);
+  char title[160];
+  std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", session.Plugin().Info() ? session.Plugin().Info()->name.c_str() : "plugin",
+                (frames.size() - 1) / input.fps, input.width, input.height);
+  DrawText(sheet, title, kPad, kPad, 2, kInk);
+
+  Progress progress("sheet " + options.output, static_cast<long>(rows * columns * frames.size()),
+                    options.quiet);
+  long done = 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      const std::vector<std::size_t> index =
+          sweeps.size() > 1 ? std::vector<std::size_t>{c, r} : std::vector<std::size_t>{c};
+      std::vector<ParamAssignment> assignments = fixed;
+      for (std::size_t s = 0; s < sweeps.size(); ++s)
+        assignments.push_back({sweeps[s].name, sweeps[s].values[index[s]]});
+      FrameRunner runner(session, input.width, input.height, assignments);
+      Image output;
+      for (std::size_t f = 0; f < frames.size(); ++f) {
+        output = runner.Render(frames[f], f / input.fps);
+        progress.Update(++done);
+      }
+      const int x = kPad + static_cast<int>(c) * cellWidth;
+      const int y = titleHeight + static_cast<int>(r) * cellHeight;
+      Blit(ToStraight(OverBackground(output, background)), sheet, x, y);
+      DrawText(sheet, CellLabel(sweeps, index), x, y + input.height + kPad, scale, kInk);
+    }
+  }
+  WritePng(options.output, sheet);
+  progress.Finish(done);
+  return 0;
+}
+
+}  // namespace orvohost

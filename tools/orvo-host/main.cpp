@@ -1,0 +1,90 @@
+// orvo-host: renders clips, stills, contact sheets and benchmarks through an
+// FFGL effect plugin on a headless OpenGL 4.1 core context.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "Commands.h"
+#include "HostError.h"
+
+namespace {
+
+void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeList) {
+  command->add_option("INPUT", in.input, "video file, still image or pattern like frames%04d.png");
+  command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
+  if (!sizeList)
+    command->add_option("--size", in.size, "host viewport WIDTHxHEIGHT (default: the input's size)");
+  command->add_option("--fps", in.fps, "frames per second (default: the input's rate)");
+  command->add_option("--start", in.start, "start this many seconds into the input");
+}
+
+CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
+                           std::vector<std::string>& values, const std::string& help) {
+  return command->add_option(name, values, help)
+      ->expected(1)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless"};
+  app.require_subcommand(1);
+  app.fallthrough();
+  std::string plugin = orvohost::DefaultPluginPath();
+  app.add_option("--plugin", plugin, "FFGL 2.x effect plugin to load")->capture_default_str();
+
+  orvohost::RenderOptions render;
+  CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
+  AddInputOptions(renderCommand, render.in, false);
+  renderCommand->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .png or %04d.png")
+      ->required();
+  AddRepeatable(renderCommand, "--param", render.params,
+                "NAME=VALUE; NAME or display name, VALUE a number or option label");
+  renderCommand->add_option("--frames", render.frames, "number of frames to render");
+  renderCommand->add_flag("--realtime", render.realtime, "host time from the wall clock");
+  renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
+  renderCommand->add_option("--background", render.background,
+                            "composite over this colour (#RRGGBB or a name); .mp4 uses black");
+
+  orvohost::ParamsOptions params;
+  CLI::App* paramsCommand = app.add_subcommand("params", "list the plugin's parameters");
+  paramsCommand->add_flag("--json", params.json, "print JSON");
+
+  orvohost::SheetOptions sheet;
+  CLI::App* sheetCommand = app.add_subcommand("sheet", "a labelled grid of parameter values");
+  AddInputOptions(sheetCommand, sheet.in, false);
+  sheetCommand->add_option("-o,--output", sheet.output, "SHEET.png")->required();
+  AddRepeatable(sheetCommand, "--sweep", sheet.sweeps,
+                "NAME=A:B:N, NAME=V1,V2,... or an option NAME (all labels); one or two");
+  AddRepeatable(sheetCommand, "--param", sheet.params, "NAME=VALUE held in every cell");
+  sheetCommand->add_option("--at", sheet.at, "time of the frame shown, seconds (default 1)");
+  sheetCommand->add_flag("-q,--quiet", sheet.quiet, "no progress output");
+  sheetCommand->add_option("--background", sheet.background, "cell background colour");
+
+  orvohost::BenchOptions bench;
+  CLI::App* benchCommand = app.add_subcommand("bench", "time frames per viewport size");
+  AddInputOptions(benchCommand, bench.in, true);
+  AddRepeatable(benchCommand, "--size", bench.sizes, "WIDTHxHEIGHT, repeatable (default 640x360)");
+  AddRepeatable(benchCommand, "--param", bench.params, "NAME=VALUE");
+  benchCommand->add_option("--frames", bench.frames, "measured frames per size (default 30)");
+  benchCommand->add_option("--warmup", bench.warmup, "frames before measuring (default 10)");
+  benchCommand->add_flag("--json", bench.json, "print JSON");
+
+  CLI11_PARSE(app, argc, argv);
+
+  try {
+    orvohost::Session session(plugin);
+    if (renderCommand->parsed()) return orvohost::RunRender(session, render);
+    if (paramsCommand->parsed()) return orvohost::RunParams(session, params);
+    if (sheetCommand->parsed()) return orvohost::RunSheet(session, sheet);
+    if (benchCommand->parsed()) return orvohost::RunBench(session, bench);
+  } catch (const orvohost::HostError& error) {
+    std::fprintf(stderr, "orvo-host: error: %s\n", error.what());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "orvo-host: internal error: %s\n", error.what());
+    return 1;
+  }
+  return 1;
+}
