@@ -37,11 +37,19 @@ void AnalysisFields::ReleaseFieldSet() {
 }
 
 void AnalysisFields::Release() {
+  ReleasePrograms();
+  ReleaseTargets();
+}
+
+void AnalysisFields::ReleasePrograms() {
   for (gl::ShaderProgram* program :
        {&maskProgram_, &blurProgram_, &motionProgram_, &physicsProgram_, &stabiliserProgram_,
         &smoothingProgram_, &historyProgram_, &inertiaProgram_}) {
     program->Release();
   }
+}
+
+void AnalysisFields::ReleaseTargets() {
   ReleaseFieldSet();
   stabPair_.Release();
   historyPair_.Release();
@@ -50,7 +58,6 @@ void AnalysisFields::Release() {
   historyProgramFailed_ = false;
   maskWarm_ = motionWarm_ = physWarm_ = stabWarm_ = histWarm_ = 0;
   lastFrameTime_ = -1.0;
-  frameDt_ = kDefaultFrameDt;
   inertiaPreRan_ = false;
 }
 

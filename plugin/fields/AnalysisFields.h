@@ -46,9 +46,14 @@ class AnalysisFields {
   // At GL set-up: compile mask, blur, smoothing, stabiliser, low-res motion (only when motionEnabled),
   // physics, and kInertiaFS (only when genericInertia). False on any compile failure.
   bool Init();
-  // GL clean-up: release every program and target of the fields, reset the GL-dependent state
-  // (sizes 0x0, stabActive/histActive false, history-program failed flag false, ...).
+  // GL clean-up: ReleasePrograms() then ReleaseTargets(). The framework's clean-up calls the two
+  // halves itself, because all of its programs go before any of its targets.
   void Release();
+  void ReleasePrograms();
+  // Releases every target of the fields and resets the GL-dependent state (sizes 0x0,
+  // stabActive/histActive false, history-program failed flag false). The frame step is kept:
+  // it is time, not GL state, and a new field set restarts the clock anyway.
+  void ReleaseTargets();
   // The field set at w x h (the pipeline passes 480 x fieldH). False when a target cannot be made.
   bool EnsureFieldTargets(int width, int height);
   // The "stab" group. Returns the frame input for every later pass: the stabilised copy when the

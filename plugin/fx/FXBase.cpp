@@ -95,9 +95,11 @@ FFResult FXBase::Init() {
   return fields_->Init() ? FF_SUCCESS : FF_FAIL;
 }
 
+// Every program first, then every target, then the shared intermediates.
 void FXBase::Clean() {
-  if (fields_) fields_->Release();
+  if (fields_) fields_->ReleasePrograms();
   blitProgram_.Release();
+  if (fields_) fields_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
   blitFailed_ = false;

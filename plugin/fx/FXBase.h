@@ -29,6 +29,7 @@ struct FrameValues {
   float maskMode = 0.0f;          // "Mask_Source", 2 under "Full Frame" scope
   float lumaKey = 0.12f;
   bool personScope = true;
+  float edgeSmooth = 0.8f;        // "Edge_Smooth", read once in "stab"
   unsigned frameInput = 0;        // the host's input, or its stabilised copy
   orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path

@@ -91,6 +91,7 @@ void FXBase::RunStabiliser() {
   in.motionSens = ParamValue("Motion_Sens", 0.6f);
   in.motionDecay = ParamValue("Motion_Decay", 0.92f);
   f.personScope = in.personScope;
+  f.edgeSmooth = in.edgeSmooth;
   f.frameInput = fields_->RunStab(in, quad_);
 }
 
@@ -102,7 +103,7 @@ void FXBase::RunFields() {
   in.maxUV[1] = f.maxUV[1];
   in.maskMode = f.maskMode;
   in.lumaKey = f.lumaKey;
-  in.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
+  in.edgeSmooth = f.edgeSmooth;
   in.motionSens = ParamValue("Motion_Sens", 0.5f);
   in.motionDecay = ParamValue("Motion_Decay", 0.9f);
   in.hostTime = HostTime();

@@ -112,10 +112,11 @@ TEST_F(FieldTargets, ReleaseThenInitStartsClean) {
                            fields_->InertiaFieldTexture(), fields_->StabilisedTexture()}) {
     EXPECT_EQ(texture, 0u) << "no stale names";
   }
-  EXPECT_FLOAT_EQ(fields_->FrameDt(), 1.f / 60.f);
+  EXPECT_FLOAT_EQ(fields_->FrameDt(), 1.f / 30.f) << "the last measured step is kept";
 
   ASSERT_TRUE(fields_->Init());
   ASSERT_TRUE(fields_->EnsureFieldTargets(480, 30));
+  EXPECT_EQ(fields_->LastFrameTime(), -1.0) << "a new field set restarts the clock";
   EXPECT_EQ(fields_->MaskWarm(), 2);
   EXPECT_EQ(fields_->MotionWarm(), 2);
   EXPECT_EQ(fields_->PhysWarm(), 2);
