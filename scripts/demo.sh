@@ -8,5 +8,10 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2 --target Orvo_Streak orvo-host
 mkdir -p out
-"$build/orvo-host" render --demo -o out/demo.mp4
-"$build/orvo-host" sheet --demo -o out/demo-sheet.png --sweep Length=0:1:4
+# 4 s of the demo figure at 640x360, 30 fps: about a minute on 2 cores with
+# llvmpipe. Host time steps by exactly 1/30 s, so the file is reproducible.
+"$build/orvo-host" render --demo --size 640x360 --fps 30 --frames 120 -o out/demo.mp4
+# Streak length across, motion reveal off and on down; each cell renders the
+# clip from its start up to 2 s so the motion and physics fields are warm.
+"$build/orvo-host" sheet --demo --size 320x180 --at 2 \
+  --sweep Length=0.25:0.85:3 --sweep Motion_Mode -o out/demo-sheet.png

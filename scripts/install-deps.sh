@@ -8,6 +8,7 @@ packages=(
   libglew-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
+  nlohmann-json3-dev
 )
 
 missing=()

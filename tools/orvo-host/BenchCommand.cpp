@@ -1,8 +1,9 @@
 // orvo-host bench: the time of one frame call per viewport size, measured
 // after a warm-up. Wall time covers code 17 followed by glFinish; the GPU
 // timer query (GL_TIME_ELAPSED) is reported beside it, but on a software
-// rasteriser such as llvmpipe it sees only part of the work, because drawing
-// runs on worker threads outside the query's bracket.
+// rasteriser such as llvmpipe it is no GPU measurement: drawing runs on
+// worker threads, and the query covers only what the driver flushed inside
+// its bracket, from a fraction of the work to nearly all of it.
 #include <GL/glew.h>
 #include <nlohmann/json.hpp>
 
@@ -105,9 +106,10 @@ int RunBench(Session& session, const BenchOptions& options) {
   const bool software = renderer.find("llvmpipe") != std::string::npos ||
                         renderer.find("softpipe") != std::string::npos;
   const char* gpuNote = software
-                            ? "GPU timer query on a software rasteriser: measures only part of the "
-                              "work (rasterising runs on worker threads); trust the wall time"
-                            : "GPU timer query: time the GPU spent on the frame's commands";
+                            ? "GPU timer query (GL_TIME_ELAPSED) on a software rasteriser: no GPU "
+                              "measurement, it covers only what the driver flushed inside the "
+                              "query (a fraction of the work or nearly all); trust the wall time"
+                            : "GPU timer query (GL_TIME_ELAPSED): time the GPU spent on the frame's commands";
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& r : results)
