@@ -177,8 +177,6 @@ void Plugin::SendParams(orvo::gl::ShaderProgram& program) {
   }
 }
 
-const char* Effect::VertexShaderText() const { return orvo::glsl::kEffectVertex; }
-
-std::string Effect::FragmentHeaderText() const { return orvo::glsl::kFragmentHeader; }
+Effect::Effect() { SetShaderStages(orvo::glsl::kEffectVertex, orvo::glsl::kFragmentHeader); }
 
 }  // namespace ffglqs

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/ScreenQuad.h"
@@ -57,8 +58,15 @@ class Plugin : public CFFGLPlugin {
   virtual FFResult Render(ProcessOpenGLStruct* frame) = 0;
   virtual void Clean() {}
 
-  virtual const char* VertexShaderText() const = 0;
-  virtual std::string FragmentHeaderText() const = 0;
+  // The vertex stage and fragment header of the main program, chosen by the layer above. Plain
+  // members, not virtual operations: the framework's per-pass hooks follow the clean-up hook
+  // directly in the table of virtual operations.
+  const char* VertexShaderText() const { return vertexShaderText_; }
+  const std::string& FragmentHeaderText() const { return fragmentHeaderText_; }
+  void SetShaderStages(const char* vertexText, std::string fragmentHeader) {
+    vertexShaderText_ = vertexText;
+    fragmentHeaderText_ = std::move(fragmentHeader);
+  }
   void SetFragmentShader(std::string text) { fragmentShaderCode_ = std::move(text); }
 
   orvo::gl::ShaderProgram shader_;
@@ -67,6 +75,8 @@ class Plugin : public CFFGLPlugin {
  private:
   std::vector<std::shared_ptr<Param>> params_;
   std::string fragmentShaderCode_;
+  const char* vertexShaderText_ = "";
+  std::string fragmentHeaderText_;
   Clock clock_;
 };
 
@@ -74,8 +84,7 @@ class Plugin : public CFFGLPlugin {
 // the input texture (`maxUV`), and its header declares the input sampler.
 class Effect : public Plugin {
  protected:
-  const char* VertexShaderText() const override;
-  std::string FragmentHeaderText() const override;
+  Effect();
 };
 
 }  // namespace ffglqs

@@ -2,6 +2,8 @@
 // built on it sees them.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,9 +82,38 @@ TEST(StreakCatalogue, TwentyTwoParametersInHostOrder) {
   EXPECT_TRUE(streak.StateSource().empty());
 }
 
+// Slot of a virtual operation in the class's table. Itanium C++ ABI: a pointer
+// to a virtual member function holds 1 + the byte offset of its slot.
+template <typename Member>
+long VirtualSlot(Member member) {
+  std::ptrdiff_t words[2] = {};
+  if (sizeof(Member) != sizeof(words)) return -1;  // another ABI
+  std::memcpy(words, &member, sizeof(words));
+  return static_cast<long>((words[0] - 1) / static_cast<std::ptrdiff_t>(sizeof(void*)));
+}
+
+struct SlotCase {
+  const char* name;
+  long slot, expected;
+};
+
 // An effect of the family with its own choices, to exercise the finalise step.
 class ProbeEffect : public FXBase {
  public:
+  static std::vector<SlotCase> Slots() {
+    return {{"GL set-up", VirtualSlot(&ProbeEffect::InitGL), 2},
+            {"GL tear-down", VirtualSlot(&ProbeEffect::DeInitGL), 3},
+            {"process a frame", VirtualSlot(&ProbeEffect::ProcessOpenGL), 9},
+            {"resize", VirtualSlot(&ProbeEffect::Resize), 18},
+            {"initialisation hook", VirtualSlot(&ProbeEffect::Init), 19},
+            {"update hook", VirtualSlot(&ProbeEffect::Update), 20},
+            {"render hook", VirtualSlot(&ProbeEffect::Render), 21},
+            {"clean-up hook", VirtualSlot(&ProbeEffect::Clean), 22},
+            {"BeforeMainDraw", VirtualSlot(&ProbeEffect::BeforeMainDraw), 23},
+            {"AfterMainDraw", VirtualSlot(&ProbeEffect::AfterMainDraw), 24},
+            {"AfterFields", VirtualSlot(&ProbeEffect::AfterFields), 25}};
+  }
+
   ProbeEffect(const std::string& body, bool ownMotionSens, int make3D, int material, int kind) {
     AddParam(ffglqs::ParamRange::Create("Amount", 0.5f, 0.0f, 1.0f));
     if (ownMotionSens) AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.3f, 0.0f, 1.0f));
@@ -136,6 +167,14 @@ TEST(Finalise, DefaultMaterialAndDefaultsKind) {
     EXPECT_EQ(effect.GetParam("Scope")->GetValue(), c.scope);
     EXPECT_EQ(effect.GetParam("Mask_Source")->GetValue(), c.maskSource);
   }
+}
+
+TEST(VirtualTable, HooksSitInTheirSlots) {
+#if defined(_WIN32) || !(defined(__x86_64__) || defined(__i386__))
+  GTEST_SKIP() << "slots are read through the Itanium C++ ABI of x86";
+#endif
+  for (const SlotCase& c : ProbeEffect::Slots())
+    EXPECT_EQ(c.slot, c.expected) << c.name;
 }
 
 TEST(MainText, HeaderThenTwentyTwoUniformsThenTheSwitches) {
