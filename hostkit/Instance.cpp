@@ -129,6 +129,12 @@ bool Instance::SetParameter(const std::string& name, float value, std::string* e
   return true;
 }
 
+std::optional<float> Instance::GetParameter(const std::string& name) {
+  const ParameterInfo* parameter = Parameters().Find(name);
+  if (!parameter) return std::nullopt;
+  return GetParameter(parameter->index);
+}
+
 std::optional<std::string> Instance::DisplayText(FFUInt32 index) const {
   const FFMixed answer = Call(FF_GET_PARAMETER_DISPLAY, MixedFromUInt(index));
   if (!answer.PointerValue || Failed(answer)) return std::nullopt;

@@ -77,6 +77,7 @@ class Instance {
   // By name or display name (ignoring case); option values by label or index.
   bool SetParameter(const std::string& name, const std::string& value, std::string* error);
   bool SetParameter(const std::string& name, float value, std::string* error);
+  std::optional<float> GetParameter(const std::string& name);
   std::optional<std::string> DisplayText(FFUInt32 index) const;  // code 7
   std::optional<std::string> DisplayName(FFUInt32 index) const;  // code 51
 

@@ -63,3 +63,47 @@ TEST_F(PluginSmoke, OneFrameAt64x36) {
 }
 
 }  // namespace
+
+namespace {
+
+// The instance-level calls carry their records correctly: values by name and
+// label come back through code 9 and the display text, and both shapes of the
+// events call answer.
+TEST_F(PluginSmoke, InstanceCallsRoundTripThroughThePlugin) {
+  std::string error;
+  auto instance = hostkit::Instance::Create(*plugin_, 64, 36, &error);
+  ASSERT_TRUE(instance) << error;
+  struct Case {
+    const char* name;
+    const char* value;
+    float expected;
+    const char* display;
+  };
+  const Case cases[] = {{"render scale", "50%", 3.0f, "3.000000"},
+                        {"Material", "sparks", 9.0f, "9.000000"},
+                        {"Direction", "270", 270.0f, "270.000000"},
+                        {"Volume 3D", "0.25", 0.25f, "0.250000"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(instance->SetParameter(c.name, c.value, &error)) << c.name << ": " << error;
+    EXPECT_EQ(instance->GetParameter(c.name), c.expected) << c.name;
+    const auto* info = instance->Parameters().Find(c.name);
+    ASSERT_NE(info, nullptr) << c.name;
+    EXPECT_EQ(instance->DisplayText(info->index), std::string(c.display)) << c.name;
+  }
+  EXPECT_FALSE(instance->SetParameter("Speed", "1", &error));
+  EXPECT_NE(error.find("valid names: Length"), std::string::npos) << error;
+
+  EXPECT_EQ(instance->PendingEventCount(), 0u);
+  const auto events = instance->TakeEvents(4);
+  ASSERT_TRUE(events);
+  EXPECT_TRUE(events->empty());
+  EXPECT_EQ(instance->InputStatus(0), 1u);
+  EXPECT_FALSE(instance->InputStatus(1));
+  EXPECT_TRUE(instance->SetBeat(128.0f, 0.5f));
+  EXPECT_TRUE(instance->SetSampleRate(48000));
+  EXPECT_TRUE(instance->Resize(32, 18));
+  // Without an instance, instance-level codes fail.
+  EXPECT_TRUE(hostkit::Failed(plugin_->CallWithIndex(FF_GET_PARAMETER_DISPLAY, 0)));
+}
+
+}  // namespace

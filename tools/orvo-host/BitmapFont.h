@@ -1,5 +1,5 @@
 // A small 5x7 pixel font drawn into images, for the labels of contact
-// sheets. Lower-case letters are drawn as capitals.
+// sheets: letters, digits and common punctuation; other characters draw as '?'.
 #pragma once
 
 #include <string>

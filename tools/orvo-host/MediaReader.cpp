@@ -27,6 +27,18 @@ namespace {
 class MediaFile : public FrameSource {
  public:
   MediaFile(const std::string& path, double startSeconds) : path_(path) {
+    try {
+      Open(startSeconds);
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+
+  ~MediaFile() override { Release(); }
+
+  void Open(double startSeconds) {
+    const std::string& path = path_;
     int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
     if (rc < 0) throw HostError("cannot read input " + path + ": " + AvErrorText(rc));
     // FFmpeg reads any text file as ANSI art; that is never a clip to render.
@@ -64,8 +76,9 @@ class MediaFile : public FrameSource {
     haveFirst_ = true;
   }
 
-  ~MediaFile() override {
+  void Release() {
     sws_freeContext(scaler_);
+    scaler_ = nullptr;
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&decoder_);

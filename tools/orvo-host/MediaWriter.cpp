@@ -168,6 +168,17 @@ class VideoSink : public FrameSink {
   VideoSink(const std::string& path, const OutputSettings& settings, bool alpha)
       : path_(path), temporary_(TemporaryName(path)), background_(settings.background) {
     if (!alpha && !background_) background_ = Colour{0, 0, 0, 255};
+    try {
+      Open(settings, alpha);
+    } catch (...) {
+      Release();
+      throw;
+    }
+  }
+
+  ~VideoSink() override { Release(); }
+
+  void Open(const OutputSettings& settings, bool alpha) {
     const char* container = alpha ? "mov" : "mp4";
     avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
     if (!muxer_) throw HostError(std::string("FFmpeg offers no ") + container + " muxer");
@@ -193,20 +204,13 @@ class VideoSink : public FrameSink {
     stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = rate;
     int rc = avio_open(&muxer_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) throw HostError("cannot write output " + path + ": " + AvErrorText(rc));
+    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     opened_ = true;
     rc = avformat_write_header(muxer_, nullptr);
-    if (rc < 0) throw HostError("cannot write output " + path + ": " + AvErrorText(rc));
+    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     packet_ = av_packet_alloc();
   }
 
-  ~VideoSink() override {
-    if (opened_) avio_closep(&muxer_->pb);
-    if (!finished_ && opened_) std::remove(temporary_.c_str());
-    av_packet_free(&packet_);
-    avcodec_free_context(&encoder_);
-    avformat_free_context(muxer_);
-  }
 
   void Write(const Image& premultiplied) override {
     AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
@@ -229,6 +233,18 @@ class VideoSink : public FrameSink {
   }
 
  private:
+  void Release() {
+    if (opened_) {
+      avio_closep(&muxer_->pb);
+      if (!finished_) std::remove(temporary_.c_str());
+      opened_ = false;
+    }
+    av_packet_free(&packet_);
+    avcodec_free_context(&encoder_);
+    avformat_free_context(muxer_);
+    muxer_ = nullptr;
+  }
+
   void Send(AVFrame* frame) {
     int rc = avcodec_send_frame(encoder_, frame);
     if (rc < 0) throw HostError("encoding " + path_ + " failed: " + AvErrorText(rc));

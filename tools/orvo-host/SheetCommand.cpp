@@ -2,6 +2,7 @@
 // swept parameter value. Every cell is a fresh instance that renders every
 // frame from the start of the input up to --at, so the temporal passes
 // (motion history, physics, debris) are warmed up exactly as in a render.
+#include <algorithm>
 #include <cmath>
 
 #include "BitmapFont.h"
@@ -70,13 +71,15 @@ int RunSheet(Session& session, const SheetOptions& options) {
   const int labelHeight = kGlyphHeight * scale + 2 * kPad;
   const int titleHeight = kGlyphHeight * 2 + 2 * kPad;
   const int cellWidth = input.width + kPad, cellHeight = input.height + labelHeight;
-  Image sheet(static_cast<int>(columns) * cellWidth + kPad,
+  const auto info = session.Plugin().Info();
+  char title[160];
+  std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", info ? info->name.c_str() : "plugin",
+                (frames.size() - 1) / input.fps, input.width, input.height);
+  const int gridWidth = static_cast<int>(columns) * cellWidth + kPad;
+  Image sheet(std::max(gridWidth, TextWidth(title, 2) + 2 * kPad),
               static_cast<int>(rows) * cellHeight + titleHeight, false);
   for (std::size_t i = 0; i < sheet.PixelCount(); ++i)
     std::copy(kPaper.begin(), kPaper.end(), &sheet.rgba[i * 4]);
-  char title[160];
-  std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", session.Plugin().Info() ? session.Plugin().Info()->name.c_str() : "plugin",
-                (frames.size() - 1) / input.fps, input.width, input.height);
   DrawText(sheet, title, kPad, kPad, 2, kInk);
 
   Progress progress("sheet " + options.output, static_cast<long>(rows * columns * frames.size()),
