@@ -49,8 +49,11 @@ std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, st
   // hosts that load many plugins need.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
-    const char* reason = dlerror();
-    if (error) *error = "cannot load " + path + ": " + (reason ? reason : "unknown loader error");
+    const char* loaderText = dlerror();
+    std::string reason = loaderText ? loaderText : "unknown loader error";
+    // dlerror() usually repeats the path; say it once.
+    if (reason.rfind(path + ": ", 0) == 0) reason.erase(0, path.size() + 2);
+    if (error) *error = "cannot load " + path + ": " + reason;
     return nullptr;
   }
   return std::unique_ptr<DynamicLibrary>(new DynamicLibrary(handle));

@@ -11,12 +11,12 @@ Progress::Progress(std::string what, long total, bool quiet)
     : what_(std::move(what)), total_(total), quiet_(quiet), terminal_(isatty(2) == 1),
       start_(std::chrono::steady_clock::now()), lastPrint_(start_) {}
 
-std::string Progress::Line(long done) const {
+std::string Progress::Line(long done, bool withTimeLeft) const {
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   const double fps = elapsed > 0 ? done / elapsed : 0.0;
   char text[160];
-  if (total_ > 0) {
+  if (total_ > 0 && withTimeLeft) {
     const double left = fps > 0 ? (total_ - done) / fps : 0.0;
     std::snprintf(text, sizeof text, "%ld/%ld frames  %.1f fps  %d:%02d left", done, total_, fps,
                   static_cast<int>(left) / 60, static_cast<int>(left) % 60);
@@ -35,10 +35,10 @@ void Progress::Update(long done) {
     const int filled = total_ > 0 ? static_cast<int>(kBarWidth * done / total_) : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '-');
-    std::fprintf(stderr, "\r%s [%s] %s   ", what_.c_str(), bar.c_str(), Line(done).c_str());
+    std::fprintf(stderr, "\r%s [%s] %s   ", what_.c_str(), bar.c_str(), Line(done, true).c_str());
   } else {
     if (now - lastPrint_ < std::chrono::seconds(2)) return;
-    std::fprintf(stderr, "%s: %s\n", what_.c_str(), Line(done).c_str());
+    std::fprintf(stderr, "%s: %s\n", what_.c_str(), Line(done, true).c_str());
   }
   std::fflush(stderr);
   lastPrint_ = now;
@@ -47,7 +47,7 @@ void Progress::Update(long done) {
 void Progress::Finish(long done) {
   if (quiet_) return;
   if (terminal_) std::fprintf(stderr, "\r\033[K");
-  std::fprintf(stderr, "%s: done, %s\n", what_.c_str(), Line(done).c_str());
+  std::fprintf(stderr, "%s: done, %s\n", what_.c_str(), Line(done, false).c_str());
 }
 
 }  // namespace orvohost

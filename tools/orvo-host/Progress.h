@@ -14,7 +14,7 @@ class Progress {
   void Finish(long done);
 
  private:
-  std::string Line(long done) const;
+  std::string Line(long done, bool withTimeLeft) const;
   std::string what_;
   long total_;
   bool quiet_;
