@@ -15,6 +15,9 @@ void main()
 	vec4 p = texture(prevTex, uv);
 	float k = clamp(amin + smoothstep(0.1, 0.45, abs(c.a - p.a)), 0.0, 1.0);
 	float alpha = warm > 0.5 ? mix(p.a, c.a, k) : c.a;
+	// The target stores 8 bits: a blend within one step of the new alpha would
+	// round back to where it was and never arrive, leaving ghost pixels at 1/255.
+	if (abs(alpha - c.a) < 1.0 / 255.0) alpha = c.a;
 	vec3 rgb = vec3(0.0);
 	if (c.a > 0.02) {
 		rgb = c.rgb / c.a;

@@ -128,6 +128,24 @@ TEST_F(Stabiliser, SmoothsSmallAlphaChangesAfterTheWarmUp) {
   }
 }
 
+// The 8-bit target would hold a fading alpha one step above its goal forever;
+// the smoothing arrives instead, so a pixel the performer left ends transparent.
+TEST_F(Stabiliser, FadingAlphaReachesItsTargetInEightBits) {
+  InputTexture input(Picture(32, 18, Grey(200, 30)));
+  const StabInputs in = Inputs(input.Name(), true, 0.8f, false);
+  for (int i = 0; i < 3; ++i) fields_->RunStab(in, quad_);
+  input.Upload(Picture(32, 18, Grey(200, 0)));
+  float previous = 1.0f;
+  for (int i = 0; i < 20; ++i) {
+    fields_->RunStab(in, quad_);
+    const float alpha = ReadTexture(fields_->StabilisedTexture()).At(10, 10)[3];
+    EXPECT_LE(alpha, previous) << "frame " << i;
+    previous = alpha;
+  }
+  EXPECT_EQ(previous, 0.0f);
+  EXPECT_EQ(ReadTexture(fields_->StabilisedTexture()).At(10, 10)[0], 0.0f);
+}
+
 // Edge_Smooth 0 with the motion reveal: alpha passes unchanged; a nearly
 // transparent pixel borrows the colour of the previous frame.
 TEST_F(Stabiliser, NearlyTransparentPixelsBorrowThePreviousColour) {
