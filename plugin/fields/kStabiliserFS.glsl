@@ -21,7 +21,9 @@ void main()
 	vec3 rgb = vec3(0.0);
 	if (c.a > 0.02) {
 		rgb = c.rgb / c.a;
-	} else if (p.a > 1e-3) {
+	} else if (p.a > 0.02) {
+		// Below that alpha the 8-bit colour of the previous frame no longer holds
+		// its straight colour: borrowed again and again it drifts towards white.
 		rgb = p.rgb / p.a;
 	}
 	fragColor = vec4(rgb * alpha, alpha);

@@ -128,8 +128,9 @@ TEST_F(Stabiliser, SmoothsSmallAlphaChangesAfterTheWarmUp) {
   }
 }
 
-// The 8-bit target would hold a fading alpha one step above its goal forever;
-// the smoothing arrives instead, so a pixel the performer left ends transparent.
+// The 8-bit target would hold a fading alpha one step above its goal forever,
+// and its colour, borrowed frame after frame, would drift towards white; the
+// smoothing arrives instead, so a pixel the performer left ends transparent.
 TEST_F(Stabiliser, FadingAlphaReachesItsTargetInEightBits) {
   InputTexture input(Picture(32, 18, Grey(200, 30)));
   const StabInputs in = Inputs(input.Name(), true, 0.8f, false);
@@ -138,8 +139,13 @@ TEST_F(Stabiliser, FadingAlphaReachesItsTargetInEightBits) {
   float previous = 1.0f;
   for (int i = 0; i < 20; ++i) {
     fields_->RunStab(in, quad_);
-    const float alpha = ReadTexture(fields_->StabilisedTexture()).At(10, 10)[3];
+    const auto texel = ReadTexture(fields_->StabilisedTexture()).At(10, 10);
+    const float alpha = texel[3];
     EXPECT_LE(alpha, previous) << "frame " << i;
+    // The borrowed colour must not drift brighter as alpha shrinks.
+    if (alpha > 0.0f) {
+      EXPECT_LE(texel[0] / alpha, 200 / 255.f + 0.05f) << "frame " << i;
+    }
     previous = alpha;
   }
   EXPECT_EQ(previous, 0.0f);
