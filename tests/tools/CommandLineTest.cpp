@@ -57,4 +57,16 @@ TEST(CommandLineErrors, UnwritableOutputFailsBeforeRendering) {
       << result.output;
 }
 
+TEST(CommandLineErrors, NoGL41ContextIsOneClearMessage) {
+  const std::string folder = orvo::test::ScratchFolder("no-gl41");
+  // Mesa then offers at most OpenGL 3.3, as an old driver would.
+  const auto result = RunHost("render --demo --size 32x18 --frames 1 -o " + folder + "/out.mp4",
+                              "MESA_GL_VERSION_OVERRIDE=3.3");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("orvo-host: error: no OpenGL 4.1 core context"), std::string::npos)
+      << result.output;
+  EXPECT_FALSE(FileExists(folder + "/out.mp4"));
+  EXPECT_FALSE(FileExists(folder + "/out.mp4.part"));
+}
+
 }  // namespace

@@ -9,9 +9,10 @@
 
 namespace orvo::test {
 
-ProcessResult RunHost(const std::string& arguments) {
+ProcessResult RunHost(const std::string& arguments, const std::string& environment) {
   ProcessResult result;
-  const std::string command = std::string("'") + ORVO_HOST_PATH + "' " + arguments + " 2>&1";
+  const std::string command =
+      environment + " '" + std::string(ORVO_HOST_PATH) + "' " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buffer[4096];

@@ -10,8 +10,9 @@ struct ProcessResult {
   std::string output;  // standard output and standard error together
 };
 
-// Runs orvo-host with `arguments` (a shell-quoted text).
-ProcessResult RunHost(const std::string& arguments);
+// Runs orvo-host with `arguments` (a shell-quoted text), with `environment`
+// ("NAME=VALUE ...") added to its environment.
+ProcessResult RunHost(const std::string& arguments, const std::string& environment = "");
 
 // A fresh, empty folder under the build tree for one test.
 std::string ScratchFolder(const std::string& name);

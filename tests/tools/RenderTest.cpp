@@ -93,14 +93,14 @@ TEST(ContactSheet, GridHasOneCellPerValueWithLabels) {
   const std::string folder = orvo::test::ScratchFolder("sheet");
   const std::string output = folder + "/sheet.png";
   const auto result = RunHost(
-      "sheet --demo --size 64x36 --sweep Length=0:1:3 --sweep 'Render_Scale=Full,50%' --at 0.1 "
+      "sheet --demo --size 128x72 --sweep Length=0:1:3 --sweep 'Render_Scale=Full,50%' --at 0.1 "
       "--quiet -o " + output);
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const Decoded decoded = DecodeAll(output);
-  // 3 columns and 2 rows of 64x36 cells, 6 px apart and around, each with a
+  // 3 columns and 2 rows of 128x72 cells, 6 px apart and around, each with a
   // 19 px label band (7 px font, scale 1), under a 26 px title band.
-  EXPECT_EQ(decoded.width, 3 * (64 + 6) + 6);
-  EXPECT_EQ(decoded.height, 2 * (36 + 19) + 26);
+  EXPECT_EQ(decoded.width, 3 * (128 + 6) + 6);
+  EXPECT_EQ(decoded.height, 2 * (72 + 19) + 26);
 }
 
 TEST(StillRender, MixZeroGivesBackTheInput) {

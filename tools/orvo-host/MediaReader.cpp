@@ -37,6 +37,25 @@ class MediaFile : public FrameSource {
 
   ~MediaFile() override { Release(); }
 
+  int Width() const override { return first_.width; }
+  int Height() const override { return first_.height; }
+  double Fps() const override { return fps_; }
+  long FrameCountHint() const override { return still_ ? 1 : frameCount_; }
+  bool IsStill() const override { return still_; }
+
+  bool Next(Image* out) override {
+    if (haveFirst_) {
+      *out = first_;
+      if (!still_) {
+        haveFirst_ = false;
+        first_.rgba.shrink_to_fit();
+      }
+      return true;
+    }
+    return Decode(out);
+  }
+
+ private:
   void Open(double startSeconds) {
     const std::string& path = path_;
     int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
@@ -85,25 +104,6 @@ class MediaFile : public FrameSource {
     avformat_close_input(&format_);
   }
 
-  int Width() const override { return first_.width; }
-  int Height() const override { return first_.height; }
-  double Fps() const override { return fps_; }
-  long FrameCountHint() const override { return still_ ? 1 : frameCount_; }
-  bool IsStill() const override { return still_; }
-
-  bool Next(Image* out) override {
-    if (haveFirst_) {
-      *out = first_;
-      if (!still_) {
-        haveFirst_ = false;
-        first_.rgba.shrink_to_fit();
-      }
-      return true;
-    }
-    return Decode(out);
-  }
-
- private:
   void Seek(double seconds) {
     AVStream* stream = format_->streams[streamIndex_];
     const auto target = static_cast<int64_t>(seconds / av_q2d(stream->time_base));

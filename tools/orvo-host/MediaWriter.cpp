@@ -178,6 +178,27 @@ class VideoSink : public FrameSink {
 
   ~VideoSink() override { Release(); }
 
+  void Write(const Image& premultiplied) override {
+    AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
+    frame->pts = nextPts_++;
+    Send(frame);
+  }
+
+  void Finish() override {
+    if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
+    Send(nullptr);
+    const int rc = av_write_trailer(muxer_);
+    avio_closep(&muxer_->pb);
+    opened_ = false;
+    if (rc < 0) {
+      std::remove(temporary_.c_str());
+      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    }
+    CommitFile(temporary_, path_);
+    finished_ = true;
+  }
+
+ private:
   void Open(const OutputSettings& settings, bool alpha) {
     const char* container = alpha ? "mov" : "mp4";
     avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
@@ -212,27 +233,6 @@ class VideoSink : public FrameSink {
   }
 
 
-  void Write(const Image& premultiplied) override {
-    AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
-    frame->pts = nextPts_++;
-    Send(frame);
-  }
-
-  void Finish() override {
-    if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
-    Send(nullptr);
-    const int rc = av_write_trailer(muxer_);
-    avio_closep(&muxer_->pb);
-    opened_ = false;
-    if (rc < 0) {
-      std::remove(temporary_.c_str());
-      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
-    }
-    CommitFile(temporary_, path_);
-    finished_ = true;
-  }
-
- private:
   void Release() {
     if (opened_) {
       avio_closep(&muxer_->pb);

@@ -67,7 +67,10 @@ void Session::EnsureGL() {
   if (context_) return;
   std::string error;
   context_ = hostkit::GLContext::Create(&error);
-  if (!context_) throw HostError("no OpenGL 4.1 core context: " + error);
+  if (!context_)
+    throw HostError(error.find("OpenGL 4.1") != std::string::npos
+                        ? error
+                        : "no OpenGL 4.1 core context: " + error);
 }
 
 std::unique_ptr<hostkit::Instance> Session::NewInstance(
