@@ -2,6 +2,7 @@
 // travel as bit patterns, results are judged by their low 32 bits.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "FFGLInterface.h"
@@ -35,6 +36,14 @@ inline float FloatFromMixed(FFMixed m) {
 }
 
 inline bool Succeeded(FFMixed m) { return m.UIntValue == FF_SUCCESS; }
+
+// The pointer of a pointer-valued answer, or null when the plugin failed:
+// plugins answer null, but some write FF_FAIL into a zeroed or all-ones union.
+inline const void* PointerFromMixed(FFMixed m) {
+  const auto bits = reinterpret_cast<std::uintptr_t>(m.PointerValue);
+  if (bits == FF_FAIL || bits == ~std::uintptr_t{0}) return nullptr;
+  return m.PointerValue;
+}
 inline bool Failed(FFMixed m) { return m.UIntValue == FF_FAIL; }
 
 }  // namespace hostkit

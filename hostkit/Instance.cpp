@@ -42,7 +42,7 @@ std::unique_ptr<Instance> Instance::Create(const PluginLibrary& plugin, int widt
   StdoutCapture capture;
   const FFMixed answer = plugin.CallWithPointer(FF_INSTANTIATE_GL, &viewport);
   const std::string printed = capture.Finish();
-  const bool failed = answer.PointerValue == nullptr || Failed(answer);
+  const bool failed = PointerFromMixed(answer) == nullptr;
   if (failed) {
     if (error) {
       *error = "the plugin " + plugin.Path() + " failed to instantiate at " +
@@ -136,9 +136,9 @@ std::optional<float> Instance::GetParameter(const std::string& name) {
 }
 
 std::optional<std::string> Instance::DisplayText(FFUInt32 index) const {
-  const FFMixed answer = Call(FF_GET_PARAMETER_DISPLAY, MixedFromUInt(index));
-  if (!answer.PointerValue || Failed(answer)) return std::nullopt;
-  return std::string(static_cast<const char*>(answer.PointerValue));
+  const void* text = PointerFromMixed(Call(FF_GET_PARAMETER_DISPLAY, MixedFromUInt(index)));
+  if (!text) return std::nullopt;
+  return std::string(static_cast<const char*>(text));
 }
 
 std::optional<std::string> Instance::DisplayName(FFUInt32 index) const {

@@ -80,7 +80,7 @@ bool PluginLibrary::SetLogCallback(PFNLog callback) const {
 
 std::optional<PluginInfo> PluginLibrary::Info() const {
   const auto* record =
-      static_cast<const PluginInfoStruct*>(CallWithIndex(FF_GET_INFO, 0).PointerValue);
+      static_cast<const PluginInfoStruct*>(PointerFromMixed(CallWithIndex(FF_GET_INFO, 0)));
   if (!record) return std::nullopt;
   PluginInfo info;
   info.apiMajor = record->APIMajorVersion;
@@ -93,7 +93,7 @@ std::optional<PluginInfo> PluginLibrary::Info() const {
 
 std::optional<PluginExtendedInfo> PluginLibrary::ExtendedInfo() const {
   const auto* record = static_cast<const PluginExtendedInfoStruct*>(
-      CallWithIndex(FF_GET_EXTENDED_INFO, 0).PointerValue);
+      PointerFromMixed(CallWithIndex(FF_GET_EXTENDED_INFO, 0)));
   if (!record) return std::nullopt;
   PluginExtendedInfo info;
   info.majorVersion = record->PluginMajorVersion;
@@ -128,7 +128,7 @@ std::optional<Catalogue> PluginLibrary::ReadCatalogue(std::string* error,
   for (FFUInt32 i = 0; i < count.UIntValue; ++i) {
     ParameterInfo p;
     p.index = i;
-    const void* name = CallWithIndex(FF_GET_PARAMETER_NAME, i).PointerValue;
+    const void* name = PointerFromMixed(CallWithIndex(FF_GET_PARAMETER_NAME, i));
     if (!name) return fail("the plugin gives no name for parameter " + std::to_string(i));
     p.name = TextAt(name);
     p.nameField = FixedField16(name);
@@ -153,7 +153,7 @@ std::optional<Catalogue> PluginLibrary::ReadCatalogue(std::string* error,
         GetParameterElementNameStruct element{i, e};
         OptionElement option;
         option.label =
-            TextAt(CallWithPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element, instance).PointerValue);
+            TextAt(PointerFromMixed(CallWithPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element, instance)));
         option.value =
             FloatFromMixed(CallWithPointer(FF_GET_PARAMETER_ELEMENT_VALUE, &element, instance));
         p.options.push_back(option);

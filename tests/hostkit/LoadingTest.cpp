@@ -33,6 +33,22 @@ TEST(PluginLoading, OptionalLogCallbackIsFoundWhenExported) {
   EXPECT_TRUE(plugin->HasSetLogCallback());
 }
 
+// The fixture answers FF_FAIL in a zeroed union where a pointer is due, as
+// some plugins do; that must read as "no answer", never as an address.
+TEST(PluginLoading, FailureAnswersToPointerCodesReadAsMissing) {
+  std::string error;
+  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_STATE_PLUGIN, &error);
+  ASSERT_TRUE(fixture) << error;
+  const auto info = fixture->Info();
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->name, "State Leaker");
+  EXPECT_FALSE(fixture->ExtendedInfo());
+  const auto catalogue = fixture->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+  EXPECT_EQ(catalogue->Size(), 0u);
+  EXPECT_EQ(hostkit::PointerFromMixed(fixture->CallWithIndex(FF_GET_PARAMETER_NAME, 0)), nullptr);
+}
+
 class FixturePluginTest : public orvo::test::GLTest {
  protected:
   void SetUp() override {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 
 #include "HostError.h"
 
@@ -43,7 +44,19 @@ Session::Session(const std::string& pluginPath) {
   plugin_ = hostkit::PluginLibrary::Load(pluginPath, &error);
   if (!plugin_) throw HostError(error);
   plugin_->SetLogCallback([](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
+  // The order hosts use: information, initialise, extended information, capabilities.
+  const auto info = plugin_->Info();
+  if (!info) throw HostError(pluginPath + " gives no FFGL plugin information");
+  if (info->apiMajor != 2)
+    throw HostError(pluginPath + " speaks FFGL " + std::to_string(info->apiMajor) + "." +
+                    std::to_string(info->apiMinor) + "; orvo-host drives FFGL 2.x plugins");
+  if (info->type != FF_EFFECT)
+    throw HostError(pluginPath + " is not an effect plugin (type " + std::to_string(info->type) + ")");
   if (!plugin_->Initialise()) throw HostError("the plugin " + pluginPath + " failed to initialise");
+  plugin_->ExtendedInfo();
+  for (const FFUInt32 capability : {FF_CAP_SET_TIME, FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION,
+                                    FF_CAP_MINIMUM_INPUT_FRAMES, FF_CAP_MAXIMUM_INPUT_FRAMES})
+    plugin_->Capability(capability);
   const auto catalogue = plugin_->ReadCatalogue(&error);
   if (!catalogue) throw HostError("the plugin " + pluginPath + ": " + error);
   catalogue_ = *catalogue;

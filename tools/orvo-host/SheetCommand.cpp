@@ -4,6 +4,7 @@
 // (motion history, physics, debris) are warmed up exactly as in a render.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "BitmapFont.h"
 #include "Commands.h"
