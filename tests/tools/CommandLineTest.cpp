@@ -2,6 +2,8 @@
 // exit, and no output file left behind.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "HostProcess.h"
 
 namespace {
@@ -18,6 +20,10 @@ struct ErrorCase {
 TEST(CommandLineErrors, SayWhatIsWrongAndWriteNothing) {
   const std::string folder = orvo::test::ScratchFolder("cli-errors");
   const std::string output = folder + "/out.mp4";
+  {
+    std::ofstream broken(folder + "/broken.png", std::ios::binary);
+    broken << "\x89PNG\r\n\x1a\n this is no image data at all";
+  }
   const ErrorCase cases[] = {
       {"unknown parameter lists the valid names", "render --demo --param Speed=1",
        "unknown parameter \"Speed\"; valid names: Length, Direction, Threshold"},
@@ -32,6 +38,7 @@ TEST(CommandLineErrors, SayWhatIsWrongAndWriteNothing) {
       {"missing input", "render " + folder + "/missing.mp4",
        "cannot read input " + folder + "/missing.mp4"},
       {"no input at all", "render", "no input"},
+      {"undecodable image", "render " + folder + "/broken.png", "input " + folder + "/broken.png"},
       {"text file as input", "render '" ORVO_SOURCE_DIR "/CMakeLists.txt'", "is not a video or image"},
       {"plugin that does not load", "--plugin " + folder + "/none.so params", "cannot load"},
       {"sweep of an unknown parameter", "sheet --demo --sweep Speed=0:1:2",

@@ -173,7 +173,7 @@ class MediaFile : public FrameSource {
 }  // namespace
 
 std::unique_ptr<FrameSource> OpenMedia(const std::string& path, double startSeconds) {
-  av_log_set_level(AV_LOG_ERROR);
+  av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
   return std::make_unique<MediaFile>(path, startSeconds);
 }
 

@@ -282,7 +282,7 @@ std::string Extension(const std::string& path) {
 }
 
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
-  av_log_set_level(AV_LOG_ERROR);
+  av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
   const std::string ext = Extension(path);
   if (ext == ".png") return std::make_unique<PngSink>(path, settings);
   if (ext == ".mp4") return std::make_unique<VideoSink>(path, settings, false);
