@@ -1,4 +1,4 @@
-// Helpers for the 64-bit FFMixed values that travel through plugMain: floats
+// Conversions for the 64-bit FFMixed values that travel through plugMain: floats
 // travel as bit patterns, results are judged by their low 32 bits.
 #pragma once
 

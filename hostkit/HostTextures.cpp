@@ -10,7 +10,7 @@
 namespace hostkit {
 namespace {
 
-// The helpers below change bindings only for their own work; the texture and
+// The functions below change bindings only for their own work; the texture and
 // framebuffer bindings a caller had are put back.
 class KeepTextureBinding {
  public:

@@ -1,4 +1,4 @@
-// Subprocess and scratch-folder helpers for the orvo-host tests.
+// Running orvo-host and making scratch folders for its tests.
 #include "HostProcess.h"
 
 #include <sys/stat.h>

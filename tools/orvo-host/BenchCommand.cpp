@@ -50,13 +50,13 @@ struct SizeResult {
   bool gpuAvailable;
 };
 
-SizeResult BenchSize(Session& session, const BenchOptions& options,
+SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
                      const std::vector<ParamAssignment>& assignments, int width, int height) {
   InputOptions in = options.in;
   in.size = std::to_string(width) + "x" + std::to_string(height);
   const long total = options.warmup + options.frames;
   SelectedInput input = SelectInput(in, (total + 1) / (in.fps > 0 ? in.fps : 30.0));
-  FrameRunner runner(session, width, height, assignments);
+  FrameRunner runner(host, width, height, assignments);
   GLuint query = 0;
   glGenQueries(1, &query);
   std::vector<double> wall, gpu;
@@ -83,10 +83,10 @@ SizeResult BenchSize(Session& session, const BenchOptions& options,
 
 }  // namespace
 
-int RunBench(Session& session, const BenchOptions& options) {
+int RunBench(PluginHost& host, const BenchOptions& options) {
   if (options.frames < 1) throw HostError("--frames must be at least 1");
   if (options.warmup < 0) throw HostError("--warmup must not be negative");
-  const auto assignments = ParseAssignments(session, options.params);
+  const auto assignments = ParseAssignments(host, options.params);
   std::vector<std::string> sizes = options.sizes;
   if (sizes.empty()) sizes.push_back("640x360");
   std::vector<std::pair<int, int>> parsed;
@@ -98,10 +98,10 @@ int RunBench(Session& session, const BenchOptions& options) {
   BenchOptions withInput = options;
   if (withInput.in.input.empty()) withInput.in.demo = true;
 
-  session.EnsureGL();
+  host.EnsureGL();
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::vector<SizeResult> results;
-  for (const auto& [w, h] : parsed) results.push_back(BenchSize(session, withInput, assignments, w, h));
+  for (const auto& [w, h] : parsed) results.push_back(BenchSize(host, withInput, assignments, w, h));
 
   const bool software = renderer.find("llvmpipe") != std::string::npos ||
                         renderer.find("softpipe") != std::string::npos;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Session.h"
+#include "PluginHost.h"
 
 namespace orvohost {
 
@@ -50,10 +50,10 @@ struct BenchOptions {
   bool json = false;
 };
 
-int RunRender(Session& session, const RenderOptions& options);
-int RunParams(Session& session, const ParamsOptions& options);
-int RunSheet(Session& session, const SheetOptions& options);
-int RunBench(Session& session, const BenchOptions& options);
+int RunRender(PluginHost& host, const RenderOptions& options);
+int RunParams(PluginHost& host, const ParamsOptions& options);
+int RunSheet(PluginHost& host, const SheetOptions& options);
+int RunBench(PluginHost& host, const BenchOptions& options);
 
 
 }  // namespace orvohost

@@ -1,4 +1,4 @@
-// Pixel helpers for the host program's own images.
+// Pixel operations on the host program's own images.
 #include "Image.h"
 
 #include <algorithm>

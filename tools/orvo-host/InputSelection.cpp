@@ -32,11 +32,11 @@ SelectedInput SelectInput(const InputOptions& options, double demoSeconds) {
   return selected;
 }
 
-std::vector<ParamAssignment> ParseAssignments(const Session& session,
+std::vector<ParamAssignment> ParseAssignments(const PluginHost& host,
                                               const std::vector<std::string>& texts) {
   std::vector<ParamAssignment> assignments;
   for (const auto& text : texts) assignments.push_back(ParseAssignment(text));
-  session.Validate(assignments);
+  host.Validate(assignments);
   return assignments;
 }
 

@@ -19,7 +19,7 @@ struct SelectedInput {
 // `demoSeconds` from the start time.
 SelectedInput SelectInput(const InputOptions& options, double demoSeconds);
 
-std::vector<ParamAssignment> ParseAssignments(const Session& session,
+std::vector<ParamAssignment> ParseAssignments(const PluginHost& host,
                                               const std::vector<std::string>& texts);
 
 }  // namespace orvohost

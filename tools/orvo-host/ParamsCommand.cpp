@@ -30,8 +30,8 @@ std::string DefaultText(const hostkit::ParameterInfo& p) {
 
 }  // namespace
 
-int RunParams(Session& session, const ParamsOptions& options) {
-  const hostkit::Catalogue& catalogue = session.Catalogue();
+int RunParams(PluginHost& host, const ParamsOptions& options) {
+  const hostkit::Catalogue& catalogue = host.Catalogue();
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : catalogue.Parameters()) {
@@ -51,7 +51,7 @@ int RunParams(Session& session, const ParamsOptions& options) {
       }
       list.push_back(entry);
     }
-    std::cout << nlohmann::json{{"plugin", session.Plugin().Path()}, {"parameters", list}}.dump(2)
+    std::cout << nlohmann::json{{"plugin", host.Plugin().Path()}, {"parameters", list}}.dump(2)
               << "\n";
     return 0;
   }

@@ -11,9 +11,9 @@
 
 namespace orvohost {
 
-int RunRender(Session& session, const RenderOptions& options) {
+int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
-  const auto assignments = ParseAssignments(session, options.params);
+  const auto assignments = ParseAssignments(host, options.params);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
   if (options.frames < 0) throw HostError("--frames must not be negative");
@@ -31,7 +31,7 @@ int RunRender(Session& session, const RenderOptions& options) {
                       "\": use #RRGGBB or black, white, grey, green, blue");
   }
   auto sink = CreateFrameSink(options.output, settings);
-  FrameRunner runner(session, input.width, input.height, assignments);
+  FrameRunner runner(host, input.width, input.height, assignments);
 
   Progress progress("render " + options.output, frames, options.quiet);
   const auto wallStart = std::chrono::steady_clock::now();

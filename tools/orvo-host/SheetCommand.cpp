@@ -34,15 +34,15 @@ int LabelScale(const std::string& longest, int cellWidth) {
 
 }  // namespace
 
-int RunSheet(Session& session, const SheetOptions& options) {
+int RunSheet(PluginHost& host, const SheetOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o SHEET.png");
   if (Extension(options.output) != ".png") throw HostError("a sheet is written as .png");
   if (options.sweeps.empty() || options.sweeps.size() > 2)
     throw HostError("give one or two --sweep NAME=A:B:N (or NAME=V1,V2 or an option NAME)");
   if (options.at < 0.0) throw HostError("--at must not be negative");
-  const auto fixed = ParseAssignments(session, options.params);
+  const auto fixed = ParseAssignments(host, options.params);
   std::vector<Sweep> sweeps;
-  for (const auto& text : options.sweeps) sweeps.push_back(ParseSweep(session.Catalogue(), text));
+  for (const auto& text : options.sweeps) sweeps.push_back(ParseSweep(host.Catalogue(), text));
   Colour background = kPaper;
   if (!options.background.empty()) {
     const auto parsed = ParseColour(options.background);
@@ -72,7 +72,7 @@ int RunSheet(Session& session, const SheetOptions& options) {
   const int labelHeight = kGlyphHeight * scale + 2 * kPad;
   const int titleHeight = kGlyphHeight * 2 + 2 * kPad;
   const int cellWidth = input.width + kPad, cellHeight = input.height + labelHeight;
-  const auto info = session.Plugin().Info();
+  const auto info = host.Plugin().Info();
   char title[160];
   std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", info ? info->name.c_str() : "plugin",
                 (frames.size() - 1) / input.fps, input.width, input.height);
@@ -93,7 +93,7 @@ int RunSheet(Session& session, const SheetOptions& options) {
       std::vector<ParamAssignment> assignments = fixed;
       for (std::size_t s = 0; s < sweeps.size(); ++s)
         assignments.push_back({sweeps[s].name, sweeps[s].values[index[s]]});
-      FrameRunner runner(session, input.width, input.height, assignments);
+      FrameRunner runner(host, input.width, input.height, assignments);
       Image output;
       for (std::size_t f = 0; f < frames.size(); ++f) {
         output = runner.Render(frames[f], f / input.fps);

@@ -74,11 +74,11 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   try {
-    orvohost::Session session(plugin);
-    if (renderCommand->parsed()) return orvohost::RunRender(session, render);
-    if (paramsCommand->parsed()) return orvohost::RunParams(session, params);
-    if (sheetCommand->parsed()) return orvohost::RunSheet(session, sheet);
-    if (benchCommand->parsed()) return orvohost::RunBench(session, bench);
+    orvohost::PluginHost host(plugin);
+    if (renderCommand->parsed()) return orvohost::RunRender(host, render);
+    if (paramsCommand->parsed()) return orvohost::RunParams(host, params);
+    if (sheetCommand->parsed()) return orvohost::RunSheet(host, sheet);
+    if (benchCommand->parsed()) return orvohost::RunBench(host, bench);
   } catch (const orvohost::HostError& error) {
     std::fprintf(stderr, "orvo-host: error: %s\n", error.what());
     return 1;

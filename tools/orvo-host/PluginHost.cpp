@@ -1,5 +1,5 @@
 // Loading the plugin, making the GL context and instances for the commands.
-#include "Session.h"
+#include "PluginHost.h"
 
 #include <unistd.h>
 
@@ -39,7 +39,7 @@ std::string DefaultPluginPath() {
   return ORVO_DEFAULT_PLUGIN;
 }
 
-Session::Session(const std::string& pluginPath) {
+PluginHost::PluginHost(const std::string& pluginPath) {
   std::string error;
   plugin_ = hostkit::PluginLibrary::Load(pluginPath, &error);
   if (!plugin_) throw HostError(error);
@@ -62,11 +62,11 @@ Session::Session(const std::string& pluginPath) {
   catalogue_ = *catalogue;
 }
 
-Session::~Session() {
+PluginHost::~PluginHost() {
   if (plugin_) plugin_->Deinitialise();
 }
 
-void Session::Validate(const std::vector<ParamAssignment>& assignments) const {
+void PluginHost::Validate(const std::vector<ParamAssignment>& assignments) const {
   for (const auto& assignment : assignments) {
     std::string error;
     const hostkit::ParameterInfo* parameter = catalogue_.FindOrExplain(assignment.name, &error);
@@ -76,7 +76,7 @@ void Session::Validate(const std::vector<ParamAssignment>& assignments) const {
   }
 }
 
-void Session::EnsureGL() {
+void PluginHost::EnsureGL() {
   if (context_) return;
   std::string error;
   context_ = hostkit::GLContext::Create(&error);
@@ -86,7 +86,7 @@ void Session::EnsureGL() {
                         : "no OpenGL 4.1 core context: " + error);
 }
 
-std::unique_ptr<hostkit::Instance> Session::NewInstance(
+std::unique_ptr<hostkit::Instance> PluginHost::NewInstance(
     int width, int height, const std::vector<ParamAssignment>& assignments) {
   EnsureGL();
   std::string error;
@@ -99,9 +99,9 @@ std::unique_ptr<hostkit::Instance> Session::NewInstance(
   return instance;
 }
 
-FrameRunner::FrameRunner(Session& session, int width, int height,
+FrameRunner::FrameRunner(PluginHost& host, int width, int height,
                          const std::vector<ParamAssignment>& assignments)
-    : instance_(session.NewInstance(width, height, assignments)), width_(width), height_(height) {
+    : instance_(host.NewInstance(width, height, assignments)), width_(width), height_(height) {
   if (!output_.Create(width, height))
     throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                     " framebuffer");

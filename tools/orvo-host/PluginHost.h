@@ -25,11 +25,11 @@ void ParseSize(const std::string& text, int* width, int* height);
 // with it.
 std::string DefaultPluginPath();
 
-class Session {
+class PluginHost {
  public:
   // Loads and initialises the plugin and reads its catalogue; throws HostError.
-  explicit Session(const std::string& pluginPath);
-  ~Session();
+  explicit PluginHost(const std::string& pluginPath);
+  ~PluginHost();
 
   const hostkit::PluginLibrary& Plugin() const { return *plugin_; }
   const hostkit::Catalogue& Catalogue() const { return catalogue_; }
@@ -52,7 +52,7 @@ class Session {
 // Drives one instance frame by frame: upload, time, frame call, readback.
 class FrameRunner {
  public:
-  FrameRunner(Session& session, int width, int height,
+  FrameRunner(PluginHost& host, int width, int height,
               const std::vector<ParamAssignment>& assignments);
   hostkit::Instance& Instance() { return *instance_; }
   // Renders `input` (any size; resampled to the viewport) at host time
