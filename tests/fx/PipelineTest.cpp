@@ -5,6 +5,7 @@
 
 #include "fx/SharedTargetRegistry.h"
 #include "gl/GL.h"
+#include "gl/ProgramCache.h"
 #include "support/DirectRig.h"
 
 namespace orvo::test {
@@ -48,6 +49,19 @@ TEST_F(PipelineTest, RenderScaleChoosesThePathAndTheBlitUpscales) {
     }
     EXPECT_EQ(p[3], 255);
   }
+}
+
+TEST_F(PipelineTest, SecondInstanceReusesTheLinkedProgramsOfTheFirst) {
+  auto first = std::make_unique<DirectRig>(64, 36);
+  ASSERT_TRUE(first->Ok());
+  const std::size_t programs = gl::ProgramCache::EntryCount();
+  auto second = std::make_unique<DirectRig>(64, 36);
+  ASSERT_TRUE(second->Ok());
+  EXPECT_EQ(gl::ProgramCache::EntryCount(), programs) << "nothing linked again";
+  first.reset();
+  ASSERT_EQ(second->Render(TestCard(64, 36), 0.0), FF_SUCCESS) << "the survivor still draws";
+  second.reset();
+  EXPECT_LT(gl::ProgramCache::EntryCount(), programs) << "the last user lets go";
 }
 
 TEST_F(PipelineTest, InstancesShareReducedTargetsPerContextAndSize) {
