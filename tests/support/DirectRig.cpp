@@ -58,12 +58,6 @@ void DirectRig::Resize(int width, int height) {
   effect_->Resize(&viewport);
 }
 
-Image DirectRig::Output() const {
-  Image image;
-  image.width = output_.Width();
-  image.height = output_.Height();
-  image.rgba = output_.ReadRGBA8(hostkit::RowOrder::BottomUp);
-  return image;
-}
+Image DirectRig::Output() const { return ReadFramebuffer(output_); }
 
 }  // namespace orvo::test

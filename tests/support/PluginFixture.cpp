@@ -82,13 +82,15 @@ hostkit::FrameReport PluginRig::Render(const Image& input, double hostTime,
   return instance_->ProcessFrame(input_, output_);
 }
 
-Image PluginRig::Output() const {
+Image ReadFramebuffer(const hostkit::HostFramebuffer& framebuffer) {
   Image image;
-  image.width = output_.Width();
-  image.height = output_.Height();
-  image.rgba = output_.ReadRGBA8(hostkit::RowOrder::BottomUp);
+  image.width = framebuffer.Width();
+  image.height = framebuffer.Height();
+  image.rgba = framebuffer.ReadRGBA8(hostkit::RowOrder::BottomUp);
   return image;
 }
+
+Image PluginRig::Output() const { return ReadFramebuffer(output_); }
 
 int MaxDifference(const Image& a, const Image& b) {
   if (a.rgba.size() != b.rgba.size()) return 256;

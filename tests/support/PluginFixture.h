@@ -31,6 +31,9 @@ struct Image {
                 std::uint8_t a);
 };
 
+// What a host framebuffer holds, read back bottom row first.
+Image ReadFramebuffer(const hostkit::HostFramebuffer& framebuffer);
+
 // An asymmetric test card: a colour ramp with a bright block in the lower left
 // quadrant, so flips and crops show.
 Image TestCard(int width, int height);
