@@ -59,8 +59,10 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
     return in.hostInput;
   }
   if (!stabActive_) stabWarm_ = histWarm_ = 2;
+  bool historyRestarts = false;
   if (in.motionOn) {
     if (!histActive_) histWarm_ = 2;
+    historyRestarts = !histActive_;
     histActive_ = true;
   } else {
     histActive_ = false;
@@ -75,6 +77,11 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
   }
   if (!EnsureStabiliserTargets(width, height)) return in.hostInput;
   const bool runHistory = in.motionOn && EnsureHistoryTargets();
+  // Marks left from before the reveal was switched off are not motion now.
+  if (runHistory && historyRestarts) {
+    ClearTarget(historyPair_[0]);
+    ClearTarget(historyPair_[1]);
+  }
 
   StabiliserValues stab;
   stab.input = in.hostInput;

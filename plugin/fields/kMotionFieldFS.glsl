@@ -1,7 +1,9 @@
 #version 410 core
 // Low-resolution motion field: marks luma changes against the previous frame;
 // old marks diffuse to their neighbours and fade, so moving limbs read as
-// solid regions and trails never stick.
+// solid regions and trails never stick. Faded marks also lose half an 8-bit
+// step, so that every mark reaches 0 in bounded time instead of lingering in
+// the half floats' smallest values.
 in vec2 uv;
 out vec4 fragColor;
 
@@ -14,6 +16,7 @@ uniform float decay;
 uniform float warm;
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+const float kFadeStep = 0.5 / 255.0;
 
 void main()
 {
@@ -32,6 +35,6 @@ void main()
 		+ texture(prevTex, uv - vec2(fieldTexel.x, 0.0)).r
 		+ texture(prevTex, uv + vec2(0.0, fieldTexel.y)).r
 		+ texture(prevTex, uv - vec2(0.0, fieldTexel.y)).r);
-	float hist = max(raw, mix(p.r, nb, 0.5) * decay);
+	float hist = max(raw, mix(p.r, nb, 0.5) * decay - kFadeStep);
 	fragColor = vec4(hist, raw, Lc, 1.0);
 }

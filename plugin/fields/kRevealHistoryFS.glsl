@@ -1,6 +1,8 @@
 #version 410 core
 // Full-resolution motion history: marks pixels where at least three of their
-// nine neighbours changed, and lets older marks spread and fade.
+// nine neighbours changed, and lets older marks spread and fade. The target is
+// 8-bit: a faded mark loses half a step more than the multiply, or a small
+// mark would round back to the same step every frame and never reach 0.
 in vec2 uv;
 out vec4 fragColor;
 
@@ -13,6 +15,7 @@ uniform float decay;
 uniform float warm;
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+const float kFadeStep = 0.5 / 255.0;
 
 void main()
 {
@@ -34,6 +37,6 @@ void main()
 			+ texture(histTex, uv - vec2(2.0 * texel.x, 0.0)).r
 			+ texture(histTex, uv + vec2(0.0, 2.0 * texel.y)).r
 			+ texture(histTex, uv - vec2(0.0, 2.0 * texel.y)).r);
-	float h = max(raw, hb * decay);
+	float h = max(raw, hb * decay - kFadeStep);
 	fragColor = vec4(h, raw, 0.0, 1.0);
 }

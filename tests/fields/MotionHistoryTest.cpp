@@ -37,17 +37,20 @@ class MotionHistory : public FieldsFixture {
     MakeFields(true, false, 270);
     input_ = std::make_unique<InputTexture>(SquareAt(10));
   }
-  // Shows the square at x for one frame, motion reveal on or off.
-  void Frame(int x, bool motionOn) {
+  // Shows the square at x for one frame, motion reveal on or off, both
+  // histories fading with the given "Motion_Decay".
+  void Frame(int x, bool motionOn, float decay = 0.92f, double step = 1.0 / 60.0) {
     input_->Upload(SquareAt(x));
     StabInputs stab;
     stab.hostInput = input_->Name();
     stab.hardwareWidth = kWidth;
     stab.hardwareHeight = kHeight;
     stab.motionOn = motionOn;
+    stab.motionDecay = decay;
     FieldsInputs fields;
     fields.motionSens = 0.5f;
-    RunFrame(stab, fields);
+    fields.motionDecay = decay;
+    RunFrame(stab, fields, step);
   }
   std::unique_ptr<InputTexture> input_;
 };
@@ -122,6 +125,51 @@ TEST_F(MotionHistory, LowResolutionMarksWhereTheSquareMoved) {
   }
   EXPECT_NEAR(moved.AtUV(15.5f / kWidth, 0.5f)[2], 1.f, 2e-3f) << "b holds the luma";
   EXPECT_NEAR(moved.AtUV(50.f / kWidth, 0.15f)[2], 0.f, 2e-3f) << "b holds the luma";
+}
+
+// Both histories are stored in few bits; a fading mark must still reach 0
+// exactly and in bounded time, whatever the decay, or the reveal keeps part of
+// the effect showing for ever. At most one 8-bit step per frame goes, so 255
+// frames empty the 8-bit history; the half-float field loses at least half a
+// step per frame.
+TEST_F(MotionHistory, MarksFadeToZeroInBoundedTime) {
+  struct Case {
+    const char* name;
+    float decay;
+    int frameBound;  // 8-bit: one step a frame at the least; half floats: half a step
+  } cases[] = {
+      {"default decay", 0.92f, 60},
+      {"long trails", 0.99f, 280},
+      {"the longest trails", 0.999f, 520},
+  };
+  for (const Case& c : cases) {
+    MakeFields(true, false, 27);
+    for (int i = 0; i < 4; ++i) Frame(10, true, c.decay);
+    for (int i = 0; i < 6; ++i) Frame(10 + 4 * i, true, c.decay);
+    ASSERT_GT(MaxChannel(ReadTexture(fields_->RevealFieldTexture()), 0), 0.9f) << c.name;
+    ASSERT_GT(MaxChannel(ReadTexture(fields_->MotionFieldTexture()), 0), 0.9f) << c.name;
+    int frames = 0;
+    float reveal = 1.f, motion = 1.f;
+    while (frames < c.frameBound && (reveal > 0.f || motion > 0.f)) {
+      for (int i = 0; i < 10; ++i) Frame(30, true, c.decay);
+      frames += 10;
+      reveal = MaxChannel(ReadTexture(fields_->RevealFieldTexture()), 0);
+      motion = MaxChannel(ReadTexture(fields_->MotionFieldTexture()), 0);
+    }
+    EXPECT_EQ(reveal, 0.f) << c.name << " after " << frames << " still frames";
+    EXPECT_EQ(motion, 0.f) << c.name << " after " << frames << " still frames";
+  }
+}
+
+// Switching the reveal off and on again starts from a clean history: marks
+// from before the pause are not motion now.
+TEST_F(MotionHistory, RevealSwitchedBackOnShowsNoOldMarks) {
+  for (int i = 0; i < 4; ++i) Frame(10, true);
+  for (int i = 0; i < 3; ++i) Frame(10 + 4 * i, true, 0.999f);
+  ASSERT_GT(MaxChannel(ReadTexture(fields_->RevealFieldTexture()), 0), 0.9f);
+  for (int i = 0; i < 3; ++i) Frame(18, false, 0.999f);
+  Frame(18, true, 0.999f);
+  EXPECT_EQ(MaxChannel(ReadTexture(fields_->RevealFieldTexture()), 0), 0.f);
 }
 
 }  // namespace
