@@ -37,24 +37,35 @@ class KeepFramebufferBindings {
   GLint read_ = 0;
 };
 
-std::vector<std::uint8_t> ReadAttachment(GLuint framebuffer, int width, int height,
-                                         RowOrder order) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+template <typename T>
+void ReverseRows(std::vector<T>& pixels, int width, int height) {
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
+                     pixels.begin() + (height - 1 - y) * stride);
+}
+
+template <typename T>
+std::vector<T> ReadAttachmentAs(GLuint framebuffer, int width, int height, RowOrder order,
+                                GLenum type) {
+  std::vector<T> pixels(static_cast<std::size_t>(width) * height * 4);
   KeepFramebufferBindings keep;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  if (order == RowOrder::TopDown) FlipRows(pixels, width, height);
+  glReadPixels(0, 0, width, height, GL_RGBA, type, pixels.data());
+  if (order == RowOrder::TopDown) ReverseRows(pixels, width, height);
   return pixels;
+}
+
+std::vector<std::uint8_t> ReadAttachment(GLuint framebuffer, int width, int height,
+                                         RowOrder order) {
+  return ReadAttachmentAs<std::uint8_t>(framebuffer, width, height, order, GL_UNSIGNED_BYTE);
 }
 
 }  // namespace
 
 void FlipRows(std::vector<std::uint8_t>& pixels, int width, int height) {
-  const std::size_t stride = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height / 2; ++y)
-    std::swap_ranges(pixels.begin() + y * stride, pixels.begin() + (y + 1) * stride,
-                     pixels.begin() + (height - 1 - y) * stride);
+  ReverseRows(pixels, width, height);
 }
 
 void Premultiply(std::uint8_t* pixels, std::size_t pixelCount) {
@@ -192,7 +203,7 @@ void HostFramebuffer::Release() {
   width_ = height_ = 0;
 }
 
-bool HostFramebuffer::Create(int width, int height) {
+bool HostFramebuffer::Create(int width, int height, unsigned internalFormat) {
   Release();
   if (width <= 0 || height <= 0) return false;
   while (glGetError() != GL_NO_ERROR) {
@@ -205,8 +216,8 @@ bool HostFramebuffer::Create(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
   }
   bool complete = false;
   {
@@ -228,6 +239,11 @@ bool HostFramebuffer::Create(int width, int height) {
 std::vector<std::uint8_t> HostFramebuffer::ReadRGBA8(RowOrder order) const {
   if (!framebuffer_) return {};
   return ReadAttachment(framebuffer_, width_, height_, order);
+}
+
+std::vector<float> HostFramebuffer::ReadRGBAFloat(RowOrder order) const {
+  if (!framebuffer_) return {};
+  return ReadAttachmentAs<float>(framebuffer_, width_, height_, order, GL_FLOAT);
 }
 
 }  // namespace hostkit

@@ -61,9 +61,10 @@ class HostFramebuffer {
   HostFramebuffer(const HostFramebuffer&) = delete;
   HostFramebuffer& operator=(const HostFramebuffer&) = delete;
 
-  // An RGBA8 colour texture with its framebuffer object; false when GL
-  // cannot make a complete framebuffer of that size.
-  bool Create(int width, int height);
+  // A colour texture with its framebuffer object, RGBA8 unless the host
+  // renders in floating point (GL_RGBA16F, GL_RGBA32F); false when GL cannot
+  // make a complete framebuffer of that size and format.
+  bool Create(int width, int height, unsigned internalFormat = 0x8058 /* GL_RGBA8 */);
   void Release();
 
   unsigned Framebuffer() const { return framebuffer_; }
@@ -73,6 +74,8 @@ class HostFramebuffer {
 
   // The colour attachment as RGBA8, premultiplied as the plugin wrote it.
   std::vector<std::uint8_t> ReadRGBA8(RowOrder order = RowOrder::BottomUp) const;
+  // The colour attachment as floats, unclamped in a floating-point framebuffer.
+  std::vector<float> ReadRGBAFloat(RowOrder order = RowOrder::BottomUp) const;
 
  private:
   unsigned framebuffer_ = 0;

@@ -44,4 +44,6 @@ void main()
 		fragColor = mix(srcPM(uv0), fragColor, mix(1.0, mv, Motion));
 	}
 #endif
+	// The relief's saturation step can leave colour above alpha or below 0.
+	fragColor = safePM(fragColor);
 }

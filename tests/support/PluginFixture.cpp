@@ -58,7 +58,7 @@ Image TestCard(int width, int height) {
   return image;
 }
 
-PluginRig::PluginRig(int width, int height) {
+PluginRig::PluginRig(int width, int height, unsigned framebufferFormat) {
   if (!EnsureGLContext()) return;
   std::string error;
   instance_ = hostkit::Instance::Create(Plugin(), width, height, &error);
@@ -66,7 +66,7 @@ PluginRig::PluginRig(int width, int height) {
     ADD_FAILURE() << "instantiation failed: " << error;
     return;
   }
-  if (!output_.Create(width, height)) ADD_FAILURE() << "no host framebuffer";
+  if (!output_.Create(width, height, framebufferFormat)) ADD_FAILURE() << "no host framebuffer";
 }
 
 void PluginRig::Set(const std::string& name, float value) {

@@ -41,7 +41,8 @@ Image TestCard(int width, int height);
 // One instance with its input texture and host framebuffer.
 class PluginRig {
  public:
-  PluginRig(int width, int height);
+  // The host framebuffer is RGBA8 unless a float format is given.
+  PluginRig(int width, int height, unsigned framebufferFormat = 0x8058 /* GL_RGBA8 */);
   bool Ok() const { return instance_ != nullptr; }
   hostkit::Instance& Instance() { return *instance_; }
   // Sets a parameter by name; fails the test when the name is unknown.
@@ -50,6 +51,8 @@ class PluginRig {
   hostkit::FrameReport Render(const Image& input, double hostTime,
                               const hostkit::TexturePadding& padding = {});
   Image Output() const;
+  // The host framebuffer as floats, bottom row first (unclamped when float).
+  std::vector<float> OutputFloat() const { return output_.ReadRGBAFloat(); }
   hostkit::HostFramebuffer& Framebuffer() { return output_; }
   hostkit::InputTexture& Input() { return input_; }
 
