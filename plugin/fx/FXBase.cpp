@@ -1,6 +1,7 @@
 // FXBase construction, the finalise step, the opt-ins and the GL set-up and
 // clean-up hooks.
 #include "fx/FXBase.h"
+#include "fx/HostGLState.h"
 
 #include <algorithm>
 
@@ -106,4 +107,9 @@ void FXBase::Clean() {
   frame_.mainWidth = frame_.mainHeight = 0;
 }
 
-FFResult FXBase::Render(ProcessOpenGLStruct* frame) { return RenderFrame(frame); }
+FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
+  // The frame draws the same whatever blending, scissor, culling or samplers
+  // the host left set; the host gets them back afterwards.
+  orvo::fx::NeutralHostState neutral;
+  return RenderFrame(frame);
+}

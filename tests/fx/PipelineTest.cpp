@@ -228,5 +228,83 @@ TEST_F(PipelineTest, FrameLeavesTheHostStateAsPromised) {
   }
 }
 
+// Drawing state a host may leave set: blending, a scissor box, culling of
+// every face, depth and stencil tests that fail, and nearest/repeat sampler
+// objects on every unit. The frame must look exactly as after a clean host,
+// and the host finds its own values again afterwards.
+TEST_F(PipelineTest, HostDrawingStateChangesNothingAndComesBack) {
+  struct Case {
+    const char* name;
+    float renderScale;
+  } const cases[] = {{"direct path", 1.0f}, {"reduced path", 2.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PluginRig rig(48, 27);
+    ASSERT_TRUE(rig.Ok());
+    rig.Set("Render_Scale", c.renderScale);
+    rig.Set("Motion_Mode", 1.0f);
+    rig.Set("Studio_3D", 1.0f);
+    const Image card = TestCard(48, 27);
+    rig.Input().Upload(card.rgba.data(), 48, 27);
+    // Two clean frames, then the same two frames again on a fresh instance
+    // under a hostile host: the temporal passes see identical histories.
+    Image clean;
+    for (int frame = 0; frame < 2; ++frame) {
+      ASSERT_TRUE(rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer()).Succeeded());
+      clean = rig.Output();
+    }
+
+    PluginRig hostile(48, 27);
+    ASSERT_TRUE(hostile.Ok());
+    hostile.Set("Render_Scale", c.renderScale);
+    hostile.Set("Motion_Mode", 1.0f);
+    hostile.Set("Studio_3D", 1.0f);
+    hostile.Input().Upload(card.rgba.data(), 48, 27);
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    hostkit::FrameOptions odd;
+    odd.beforeCall = [sampler] {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(5, 5, 10, 10);
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT_AND_BACK);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_NEVER);
+      glEnable(GL_STENCIL_TEST);
+      glStencilFunc(GL_NEVER, 0, 0xff);
+      for (GLuint unit = 0; unit < 16; ++unit) glBindSampler(unit, sampler);
+      glActiveTexture(GL_TEXTURE5);
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+      const auto report = hostile.Instance().ProcessFrame(hostile.Input(), hostile.Framebuffer(), odd);
+      ASSERT_TRUE(report.Succeeded());
+      EXPECT_EQ(report.glError, 0u);
+      for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST})
+        EXPECT_TRUE(glIsEnabled(cap)) << "the host's capability " << cap << " is back";
+      GLint active = 0;
+      glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+      EXPECT_EQ(active, GL_TEXTURE1) << "unit 1 is left active";
+      for (GLint unit = 0; unit < 16; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint bound = 0;
+        glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), sampler) << "sampler back on unit " << unit;
+      }
+      for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST})
+        glDisable(cap);
+      for (GLuint unit = 0; unit < 16; ++unit) glBindSampler(unit, 0);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    EXPECT_EQ(MaxDifference(hostile.Output(), clean), 0);
+    glDeleteSamplers(1, &sampler);
+  }
+}
+
 }  // namespace
 }  // namespace orvo::test
