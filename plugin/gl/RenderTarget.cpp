@@ -5,8 +5,28 @@
 
 namespace orvo::gl {
 
+namespace {
+
+// A size the GL cannot make is refused before any call, so that asking for
+// it leaves no GL error behind.
+bool SizeIsPossible(int width, int height) {
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+}
+
+// After a failed creation: takes the errors it raised (out of memory, say)
+// out of the host's context. Bounded, as a lost context may repeat an error.
+void DrainErrors() {
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+}  // namespace
+
 bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
   if (fbo_) return false;
+  if (!SizeIsPossible(width, height)) return false;
   width_ = width;
   height_ = height;
   format_ = internalFormat;
@@ -30,7 +50,11 @@ bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
     status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
   }
-  if (status != GL_FRAMEBUFFER_COMPLETE) return Release(), false;
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    Release();
+    DrainErrors();
+    return false;
+  }
   return true;
 }
 

@@ -228,6 +228,39 @@ TEST_F(PipelineTest, FrameLeavesTheHostStateAsPromised) {
   }
 }
 
+// A host viewport far narrower than about 1:34 asks for analysis fields
+// taller than any texture the GL can make: the frame fails, as nothing can
+// be drawn, but no GL error is left in the host's context; a usable size
+// works again at once.
+TEST_F(PipelineTest, ViewportTheFieldsCannotFollowFailsWithoutGLError) {
+  PluginRig rig(32, 18);
+  ASSERT_TRUE(rig.Ok());
+  rig.Input().Upload(TestCard(32, 18).rgba.data(), 32, 18);
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  struct Case {
+    const char* name;
+    int w, h;
+  } const cases[] = {
+      {"1 x 1080", 1, 1080},
+      {"0 x 1080", 0, 1080},
+      {"one column of the tallest texture", 1, maxSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(rig.Instance().Resize(c.w, c.h));
+    for (int frame = 0; frame < 2; ++frame) {
+      const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer());
+      EXPECT_EQ(report.result, FF_FAIL);
+      EXPECT_EQ(report.glError, 0u);
+    }
+  }
+  ASSERT_TRUE(rig.Instance().Resize(32, 18));
+  const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer());
+  EXPECT_EQ(report.result, FF_SUCCESS);
+  EXPECT_EQ(report.glError, 0u);
+}
+
 // Drawing state a host may leave set: blending, a scissor box, culling of
 // every face, depth and stencil tests that fail, and nearest/repeat sampler
 // objects on every unit. The frame must look exactly as after a clean host,
