@@ -150,6 +150,31 @@ TEST_F(CommonLibraryTest, VolumeLightKeepsAFlatFieldUnchanged) {
   });
 }
 
+// The relief's edges: no tube without width or away from the silhouette's
+// band, no shadow when its strength is 0, and never more than 0.9 of it.
+TEST_F(CommonLibraryTest, ReliefTubeAndShadowLimits) {
+  FloatTexture fullField(2, 2, std::vector<float>(16, 1.0f));
+  FloatTexture emptyField(2, 2, std::vector<float>(16, 0.0f));
+  GlslEvaluator evaluator;
+  evaluator.SetVec2("resolution", 16.0f, 9.0f);
+  evaluator.SetVec2("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
+  const std::string tube = ", vec3(0.2), vec3(0.8), vec3(1.0), 0.9, 0.35, 0.55)";
+  evaluator.SetTexture("maskField", emptyField);
+  ExpectCases(evaluator, {
+      {"tube of width 0.001", "rimTube3(vec2(0.5), 0.001" + tube, {0, 0, 0, 0}},
+      {"tube of width 0", "rimTube3(vec2(0.5), 0.0" + tube, {0, 0, 0, 0}},
+      {"tube far outside the silhouette's band", "rimTube3(vec2(0.5), 1.0" + tube, {0, 0, 0, 0}},
+      {"transparent effect, no shadow strength", "make3DPM(vec4(0.0), vec2(0.5), 0.9, 0.0, 0.0)", {0, 0, 0, 0}},
+  });
+  evaluator.SetTexture("maskField", fullField);
+  ExpectCases(evaluator, {
+      {"tube deep inside the body", "rimTube3(vec2(0.5), 1.0" + tube, {0, 0, 0, 0}},
+      {"no shadow at strength 0", "make3DPM(vec4(0.0), vec2(0.5), 0.9, 0.0, 0.0)", {0, 0, 0, 0}},
+      {"full shadow is 0.9 black", "make3DPM(vec4(0.0), vec2(0.5), 0.9, 0.0, 1.0)", {0, 0, 0, 0.9f}},
+      {"shadow never above 0.9", "make3DPM(vec4(0.0), vec2(0.5), 0.9, 0.0, 5.0)", {0, 0, 0, 0.9f}},
+  });
+}
+
 TEST_F(CommonLibraryTest, FieldGradientPicksItsChannel) {
   // Two texels across: r falls from 1 to 0, b rises from 0 to 1, so between
   // the texel centres each changes by 2 per uv unit.
