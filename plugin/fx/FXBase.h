@@ -77,6 +77,10 @@ class FXBase : public ffglqs::Effect {
 
   FFResult RenderFrame(ProcessOpenGLStruct* frame);
 
+  // The blit's fragment text, null for the built-in one; tests hand in a
+  // broken text to see the frame fall back to full size.
+  const char* blitFragmentText_ = nullptr;
+
  private:
   // The groups of one frame, in order.
   bool BeginFrame(ProcessOpenGLStruct* record);

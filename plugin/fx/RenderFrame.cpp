@@ -119,7 +119,8 @@ void FXBase::RunFields() {
 bool FXBase::EnsureBlitProgram() {
   if (blitProgram_.IsReady()) return true;
   if (blitFailed_) return false;
-  if (!blitProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kBlitFS)) blitFailed_ = true;
+  const char* fragment = blitFragmentText_ ? blitFragmentText_ : orvo::glsl::kBlitFS;
+  if (!blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) blitFailed_ = true;
   return blitProgram_.IsReady();
 }
 

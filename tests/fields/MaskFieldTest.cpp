@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "FieldsTestSupport.h"
+#include "support/DirectRig.h"
 
 namespace orvo::fields::test {
 namespace {
@@ -189,6 +190,40 @@ TEST_F(MaskField, SmoothingTakesLargeChangesAtOnce) {
   for (int frame = 0; frame < 3; ++frame) FlatFrame(Grey(128, 0), 0.f, 1.f);
   const Readback field = FlatFrame(Grey(128, 255), 0.f, 1.f);
   EXPECT_NEAR(field.At(100, 10)[0], 1.f, kHalfTolerance);
+}
+
+// Through the whole frame: "Scope" and "Mask_Source" decide the mode the
+// mask pass gets. The picture is transparent on the left, a bright opaque
+// block top right and a dark opaque block (luma below the key) bottom right.
+TEST(MaskModeInTheFrame, ScopeAndMaskSourceChooseTheMask) {
+  struct Case {
+    const char* name;
+    float scope, source;
+    float mode;
+    float left, brightRight, darkRight;  // expected mask
+  } const cases[] = {
+      {"Person, alpha", 1.f, 0.f, 0.f, 0.f, 1.f, 1.f},
+      {"Person, luma key", 1.f, 1.f, 1.f, 0.f, 1.f, 0.f},
+      {"Full Frame overrides alpha", 0.f, 0.f, 2.f, 1.f, 1.f, 1.f},
+      {"Full Frame overrides the luma key", 0.f, 1.f, 2.f, 1.f, 1.f, 1.f},
+  };
+  orvo::test::Image picture = orvo::test::Image::Filled(64, 36, 0, 0, 0, 0);
+  picture.FillRect(32, 18, 64, 36, 230, 230, 230, 255);
+  picture.FillRect(32, 0, 64, 18, 10, 10, 10, 255);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvo::test::DirectRig rig(64, 36);
+    ASSERT_TRUE(rig.Ok());
+    rig.Set("Scope", c.scope);
+    rig.Set("Mask_Source", c.source);
+    rig.Set("Edge_Smooth", 0.f);  // the raw mask, no temporal smoothing
+    ASSERT_EQ(rig.Render(picture, 0.0), FF_SUCCESS);
+    EXPECT_EQ(rig.Effect().LastFrame().maskMode, c.mode);
+    const Readback mask = ReadTexture(rig.Effect().Fields()->MaskFieldTexture());
+    EXPECT_NEAR(mask.AtUV(0.2f, 0.5f)[0], c.left, kHalfTolerance) << "transparent left";
+    EXPECT_NEAR(mask.AtUV(0.8f, 0.8f)[0], c.brightRight, kHalfTolerance) << "bright block";
+    EXPECT_NEAR(mask.AtUV(0.8f, 0.2f)[0], c.darkRight, kHalfTolerance) << "dark block";
+  }
 }
 
 }  // namespace

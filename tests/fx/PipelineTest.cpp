@@ -3,6 +3,9 @@
 // input, and the GL state a frame leaves to the host.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "fx/SharedTargetRegistry.h"
 #include "gl/GL.h"
 #include "gl/ProgramCache.h"
@@ -225,6 +228,66 @@ TEST_F(PipelineTest, FrameLeavesTheHostStateAsPromised) {
       EXPECT_EQ(bound, 0) << "unit " << unit << " unbound";
     }
     glActiveTexture(GL_TEXTURE0);
+  }
+}
+
+// A streak whose blit program cannot compile.
+class BrokenBlitStreak : public KALO_Streak {
+ public:
+  BrokenBlitStreak() { blitFragmentText_ = "#version 410 core\nvoid main() { broken }\n"; }
+};
+
+// When the blit cannot be built, reduced render scales fall back to drawing
+// directly at full size, and the failure is not retried in that context.
+TEST_F(PipelineTest, BrokenBlitFallsBackToFullSizeForGood) {
+  const Image card = TestCard(64, 36);
+  DirectRig full(64, 36);
+  ASSERT_TRUE(full.Ok());
+  full.Set("Render_Scale", 1.0f);
+  ASSERT_EQ(full.Render(card, 0.0), FF_SUCCESS);
+  const Image expected = full.Output();
+
+  DirectRig rig(64, 36, std::make_unique<BrokenBlitStreak>());
+  ASSERT_TRUE(rig.Ok());
+  rig.Set("Render_Scale", 2.0f);  // 75 %
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("Fragment Shader error: ") != std::string::npos, frame == 0)
+        << "compiled once: " << printed;
+    EXPECT_TRUE(rig.Effect().BlitFailed());
+    const FrameValues& f = rig.Effect().LastFrame();
+    EXPECT_EQ(f.path, OutputPath::Direct);
+    EXPECT_EQ(f.mainWidth, 0);
+    EXPECT_EQ(MaxDifference(rig.Output(), expected), 0) << "drawn as at full size";
+  }
+}
+
+// Above 4,000,000 render pixels the inertia low-pass is computed once per
+// frame at field size; the decision follows the render size, not the output.
+TEST_F(PipelineTest, LargeFrameDecisionFollowsTheRenderSize) {
+  struct Case {
+    const char* name;
+    int w, h;
+    float renderScale, inertia;
+    bool large, precomputed;
+  } const cases[] = {
+      {"2560 x 1600 at full size", 2560, 1600, 1.0f, 1.0f, true, true},
+      {"2560 x 1440 at full size", 2560, 1440, 1.0f, 1.0f, false, false},
+      {"2560 x 1600 at 75 %", 2560, 1600, 2.0f, 1.0f, false, false},
+      {"2560 x 1600 without inertia", 2560, 1600, 1.0f, 0.0f, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectRig rig(c.w, c.h);
+    ASSERT_TRUE(rig.Ok());
+    rig.Set("Render_Scale", c.renderScale);
+    rig.Set("Inertia", c.inertia);
+    ASSERT_EQ(rig.Render(TestCard(64, 36), 0.0), FF_SUCCESS);
+    EXPECT_EQ(rig.Effect().LastFrame().largeFrame, c.large);
+    EXPECT_EQ(rig.Effect().Fields()->InertiaPreRanThisFrame(), c.precomputed);
   }
 }
 

@@ -1,12 +1,17 @@
 #include "support/DirectRig.h"
 
+#include <utility>
+
 #include "gl/GL.h"
 
 namespace orvo::test {
 
-DirectRig::DirectRig(int width, int height) {
+DirectRig::DirectRig(int width, int height)
+    : DirectRig(width, height, std::make_unique<KALO_Streak>()) {}
+
+DirectRig::DirectRig(int width, int height, std::unique_ptr<KALO_Streak> effect)
+    : effect_(std::move(effect)) {
   if (!EnsureGLContext()) return;
-  effect_ = std::make_unique<KALO_Streak>();
   KALO_Streak prototype;
   for (FFUInt32 i = 0; i < prototype.GetNumParams(); ++i)
     effect_->SetFloatParameter(i, prototype.FindParamInfo(i)->defaultValue);

@@ -14,6 +14,8 @@ namespace orvo::test {
 class DirectRig {
  public:
   DirectRig(int width, int height);
+  // The same with an effect the test made (a subclass, say).
+  DirectRig(int width, int height, std::unique_ptr<KALO_Streak> effect);
   ~DirectRig();
   bool Ok() const { return ok_; }
   KALO_Streak& Effect() { return *effect_; }
