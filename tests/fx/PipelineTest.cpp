@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fx/SharedTargetRegistry.h"
 #include "gl/GL.h"
 #include "gl/ProgramCache.h"
 #include "support/DirectRig.h"
+#include "support/GLNames.h"
 
 namespace orvo::test {
 namespace {
@@ -55,6 +57,7 @@ TEST_F(PipelineTest, RenderScaleChoosesThePathAndTheBlitUpscales) {
 }
 
 TEST_F(PipelineTest, SecondInstanceReusesTheLinkedProgramsOfTheFirst) {
+  const GLNames before = GLNames::Live();
   auto first = std::make_unique<DirectRig>(64, 36);
   ASSERT_TRUE(first->Ok());
   const std::size_t programs = gl::ProgramCache::EntryCount();
@@ -65,6 +68,43 @@ TEST_F(PipelineTest, SecondInstanceReusesTheLinkedProgramsOfTheFirst) {
   ASSERT_EQ(second->Render(TestCard(64, 36), 0.0), FF_SUCCESS) << "the survivor still draws";
   second.reset();
   EXPECT_LT(gl::ProgramCache::EntryCount(), programs) << "the last user lets go";
+  EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{})
+      << "every GL object the two made is gone";
+}
+
+// Every path of a frame, then the GL tear-down: exactly the GL objects that
+// lived before remain (besides the rig's own input and framebuffer), also
+// after a set-up again, and none once the instance is gone.
+TEST_F(PipelineTest, TearDownLeavesExactlyTheObjectsThereWere) {
+  const GLNames before = GLNames::Live();
+  {
+    DirectRig rig(64, 36);
+    ASSERT_TRUE(rig.Ok());
+    const Image card = TestCard(64, 36);
+    rig.Set("Motion_Mode", 1.0f);
+    rig.Set("Scope", 1.0f);
+    GLNames firstDown;
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first set-up" : "second set-up");
+      for (float scale : {1.0f, 2.0f, 3.0f}) {
+        rig.Set("Render_Scale", scale);
+        ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+      }
+      rig.Effect().DeInitGL();
+      const GLNames down = GLNames::Live();
+      // The rig's host framebuffer (texture and framebuffer) and its input
+      // texture, made before the first frame, are all that stays.
+      EXPECT_EQ(down.textures.size(), before.textures.size() + 2);
+      EXPECT_EQ(down.framebuffers.size(), before.framebuffers.size() + 1);
+      if (round == 0) firstDown = down;
+      EXPECT_EQ(down.DifferencesFrom(firstDown), std::vector<std::string>{})
+          << "the second life leaves what the first did";
+      const FFGLViewportStruct viewport{0, 0, 64, 36};
+      ASSERT_EQ(rig.Effect().InitGL(&viewport), FF_SUCCESS);
+    }
+  }
+  EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{})
+      << "after the instance";
 }
 
 TEST_F(PipelineTest, InstancesShareReducedTargetsPerContextAndSize) {
