@@ -10,48 +10,17 @@
 
 #include "effects/streak/KALO_Streak.h"
 #include "orvo_core_texts.h"
+#include "support/StreakCatalogue.h"
 
 namespace orvo::test {
 namespace {
 
-struct Expected {
-  const char* name;
-  FFUInt32 type;
-  float def, min, max;
-  std::vector<std::string> labels;
-};
-
 TEST(StreakCatalogue, TwentyTwoParametersInHostOrder) {
-  const std::vector<Expected> expected = {
-      {"Length", FF_TYPE_STANDARD, 0.5f, 0, 1, {}},
-      {"Direction", FF_TYPE_STANDARD, 0.0f, 0, 360, {}},
-      {"Threshold", FF_TYPE_STANDARD, 0.55f, 0, 1, {}},
-      {"Darken", FF_TYPE_STANDARD, 0.85f, 0, 1, {}},
-      {"Keep", FF_TYPE_STANDARD, 0.15f, 0, 1, {}},
-      {"Volume_3D", FF_TYPE_STANDARD, 0.0f, 0, 1, {}},
-      {"Mix", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
-      {"Motion_Mode", FF_TYPE_OPTION, 0.0f, 0, 1, {"No Motion", "Motion"}},
-      {"Motion", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
-      {"Motion_Sens", FF_TYPE_STANDARD, 0.6f, 0, 1, {}},
-      {"Motion_Decay", FF_TYPE_STANDARD, 0.92f, 0, 0.99f, {}},
-      {"Studio_3D", FF_TYPE_STANDARD, 0.0f, 0, 1, {}},
-      {"Debris", FF_TYPE_STANDARD, 0.35f, 0, 1, {}},
-      {"Collide", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
-      {"Ground", FF_TYPE_STANDARD, 1.0f, 0, 1, {}},
-      {"Material", FF_TYPE_OPTION, 0.0f, 0, 1,
-       {"None", "Auto", "Fragment", "Solid", "Leaf Paper", "Water", "Viscous", "Gas Fire",
-        "Light", "Sparks", "Sand Dust", "Digital"}},
-      {"Edge_Smooth", FF_TYPE_STANDARD, 0.8f, 0, 1, {}},
-      {"Inertia", FF_TYPE_STANDARD, 1.0f, 0, 2, {}},
-      {"Scope", FF_TYPE_OPTION, 0.0f, 0, 1, {"Full Frame", "Person"}},
-      {"Mask_Source", FF_TYPE_OPTION, 0.0f, 0, 1, {"Alpha (OrvoAlpha)", "Luma Key"}},
-      {"Luma_Key", FF_TYPE_STANDARD, 0.12f, 0, 1, {}},
-      {"Render_Scale", FF_TYPE_OPTION, 0.0f, 0, 1, {"Auto", "Full", "75%", "50%"}},
-  };
+  const std::vector<ParameterRow>& expected = StreakCatalogue();
   KALO_Streak streak;
   ASSERT_EQ(streak.GetNumParams(), expected.size());
   for (FFUInt32 i = 0; i < expected.size(); ++i) {
-    const Expected& e = expected[i];
+    const ParameterRow& e = expected[i];
     const ParameterInfo* info = streak.FindParamInfo(i);
     SCOPED_TRACE(e.name);
     EXPECT_EQ(info->name.str(), e.name);
@@ -59,10 +28,10 @@ TEST(StreakCatalogue, TwentyTwoParametersInHostOrder) {
     for (char& ch : display)
       if (ch == '_') ch = ' ';
     EXPECT_EQ(info->displayName, display);
-    EXPECT_EQ(info->type, e.type);
+    EXPECT_EQ(info->type, e.option ? FF_TYPE_OPTION : FF_TYPE_STANDARD);
     EXPECT_FLOAT_EQ(info->defaultValue, e.def);
     EXPECT_FLOAT_EQ(streak.GetFloatParameter(i), e.def);
-    if (e.type == FF_TYPE_STANDARD) {
+    if (!e.option) {
       EXPECT_FLOAT_EQ(info->range.min, e.min);
       EXPECT_FLOAT_EQ(info->range.max, e.max);
     }

@@ -1,5 +1,5 @@
-// The complete fragment text of the streak's main program, as the host layer
-// builds it: fragment header, one float uniform per parameter, main source.
+// The complete fragment text of the streak's main program, taken from the
+// plugin itself: fragment header, one float uniform per parameter, main source.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@ namespace orvo::test {
 
 // "uniform float <Name>;" for the 22 parameters, in host order.
 std::string ParameterUniforms();
-// Header + parameter uniforms + the assembled main source of the streak body.
+// The text the plugin compiles: header + parameter uniforms + assembled main source.
 std::string StreakMainFragment();
 
 }  // namespace orvo::test

@@ -18,6 +18,7 @@
 #include "gl/ShaderProgram.h"
 #include "orvo_core_texts.h"
 #include "support/GLTestContext.h"
+#include "support/StreakCatalogue.h"
 
 namespace orvo::test {
 namespace {
@@ -27,11 +28,11 @@ constexpr int kHeight = 9;
 
 class StreakProgramTest : public GLTest {
  protected:
-  // Streak parameters at their defaults, framework features off.
+  // Every parameter at its default, with the inertia off (no fields here).
   std::map<std::string, float> Defaults() const {
-    return {{"Length", 0.5f}, {"Direction", 0.0f}, {"Threshold", 0.55f}, {"Darken", 0.85f},
-            {"Keep", 0.15f},  {"Volume_3D", 0.0f}, {"Mix", 1.0f},        {"Inertia", 0.0f},
-            {"Studio_3D", 0.0f}, {"Motion_Mode", 0.0f}};
+    std::map<std::string, float> values = DefaultValues();
+    values["Inertia"] = 0.0f;
+    return values;
   }
 
   // Draws the main program over a kWidth x kHeight float target.
