@@ -13,15 +13,23 @@ AnalysisFields::AnalysisFields(bool motionEnabled, bool genericInertia)
 // GL names are released in Release(), with the context current.
 AnalysisFields::~AnalysisFields() = default;
 
+// Every program of the fields, in the order GL set-up compiles them; the
+// full-resolution history is built on first use instead.
+std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
+  return {{&maskProgram_, glsl::kMaskFS, true},
+          {&blurProgram_, glsl::kFieldBlurFS, true},
+          {&smoothingProgram_, glsl::kMaskSmoothFS, true},
+          {&stabiliserProgram_, glsl::kStabiliserFS, true},
+          {&motionProgram_, glsl::kMotionFieldFS, motionEnabled_},
+          {&physicsProgram_, glsl::kPhysicsFS, true},
+          {&inertiaProgram_, glsl::kInertiaFS, genericInertia_},
+          {&historyProgram_, glsl::kRevealHistoryFS, false}};
+}
+
 bool AnalysisFields::Init() {
-  const char* vs = glsl::kPassVS;
-  if (!maskProgram_.Compile(vs, nullptr, glsl::kMaskFS)) return false;
-  if (!blurProgram_.Compile(vs, nullptr, glsl::kFieldBlurFS)) return false;
-  if (!smoothingProgram_.Compile(vs, nullptr, glsl::kMaskSmoothFS)) return false;
-  if (!stabiliserProgram_.Compile(vs, nullptr, glsl::kStabiliserFS)) return false;
-  if (motionEnabled_ && !motionProgram_.Compile(vs, nullptr, glsl::kMotionFieldFS)) return false;
-  if (!physicsProgram_.Compile(vs, nullptr, glsl::kPhysicsFS)) return false;
-  if (genericInertia_ && !inertiaProgram_.Compile(vs, nullptr, glsl::kInertiaFS)) return false;
+  for (const ProgramSlot& slot : Programs()) {
+    if (slot.atSetUp && !slot.program->Compile(glsl::kPassVS, nullptr, slot.fragment)) return false;
+  }
   return true;
 }
 
@@ -42,11 +50,7 @@ void AnalysisFields::Release() {
 }
 
 void AnalysisFields::ReleasePrograms() {
-  for (gl::ShaderProgram* program :
-       {&maskProgram_, &blurProgram_, &motionProgram_, &physicsProgram_, &stabiliserProgram_,
-        &smoothingProgram_, &historyProgram_, &inertiaProgram_}) {
-    program->Release();
-  }
+  for (const ProgramSlot& slot : Programs()) slot.program->Release();
 }
 
 void AnalysisFields::ReleaseTargets() {

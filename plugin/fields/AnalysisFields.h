@@ -4,6 +4,8 @@
 // their programs, render targets, warm-ups and frame step.
 #pragma once
 
+#include <vector>
+
 #include "fields/TargetPair.h"
 #include "gl/RenderTarget.h"
 #include "gl/ScreenQuad.h"
@@ -98,6 +100,13 @@ class AnalysisFields {
   void RunMotionField(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void ReleaseFieldSet();
+
+  struct ProgramSlot {
+    gl::ShaderProgram* program;
+    const char* fragment;  // drawn with the pass vertex stage
+    bool atSetUp;          // compiled at GL set-up (else on first use)
+  };
+  std::vector<ProgramSlot> Programs();
 
   bool motionEnabled_;
   bool genericInertia_;

@@ -7,6 +7,7 @@
 #include "gl/RenderTarget.h"
 #include "gl/ScopedBindings.h"
 #include "gl/ShaderProgram.h"
+#include "fields/TargetPair.h"
 
 namespace orvo::fields {
 
@@ -29,6 +30,11 @@ inline void ClearTarget(const gl::RenderTarget& target) {
   glViewport(0, 0, target.Width(), target.Height());
   glClearColor(0.f, 0.f, 0.f, 0.f);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+inline void ClearPair(TargetPair& pair) {
+  ClearTarget(pair[0]);
+  ClearTarget(pair[1]);
 }
 
 }  // namespace orvo::fields

@@ -34,24 +34,19 @@ bool AnalysisFields::EnsureFieldTargets(int width, int height) {
   // A half-made set must not pass as complete on the next frame.
   fieldWidth_ = fieldHeight_ = 0;
   if (!Remake(rawField_, width, height) || !Remake(blurScratch_, width, height) ||
-      !Remake(smoothedPair_[0], width, height) || !Remake(smoothedPair_[1], width, height)) {
+      !smoothedPair_.Create(width, height, GL_RGBA16F)) {
     return false;
   }
+  if (motionEnabled_ && !motionPair_.Create(width, height, GL_RGBA16F)) return false;
+  if (!physPair_.Create(width, height, GL_RGBA16F) ||
+      !springPair_.Create(width, height, GL_RGBA16F)) {
+    return false;
+  }
+  if (genericInertia_ && !Remake(inertiaField_, width, height)) return false;
   ScopedViewport viewport;
-  if (motionEnabled_) {
-    for (int k = 0; k < 2; ++k) {
-      if (!Remake(motionPair_[k], width, height)) return false;
-      ClearTarget(motionPair_[k]);
-    }
-  }
-  for (int k = 0; k < 2; ++k) {
-    if (!Remake(physPair_[k], width, height) || !Remake(springPair_[k], width, height)) {
-      return false;
-    }
-    if (k == 0 && genericInertia_ && !Remake(inertiaField_, width, height)) return false;
-    ClearTarget(physPair_[k]);
-    ClearTarget(springPair_[k]);
-  }
+  if (motionEnabled_) ClearPair(motionPair_);
+  ClearPair(physPair_);
+  ClearPair(springPair_);
   fieldWidth_ = width;
   fieldHeight_ = height;
   maskWarm_ = 2;

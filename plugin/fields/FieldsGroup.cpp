@@ -30,49 +30,50 @@ void AnalysisFields::RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& 
   DrawMaskPass(maskProgram_, quad, rawField_, mask);
   DrawBlurPasses(blurProgram_, quad, rawField_, blurScratch_);
 
-  SmoothingValues smooth;
-  smooth.current = rawField_.Texture();
-  smooth.previous = smoothedPair_.Newest().Texture();
-  smooth.amin = MaskSmoothingAmin(in.edgeSmooth, frameDt_);  // the previous frame's step
-  smooth.warm = maskWarm_ <= 0;
-  DrawSmoothingPass(smoothingProgram_, quad, smoothedPair_.Next(), smooth);
-  smoothedPair_.Flip();
-  if (maskWarm_ > 0) --maskWarm_;
+  TemporalStep(smoothedPair_, maskWarm_, [&](const gl::RenderTarget& target, bool warm) {
+    SmoothingValues smooth;
+    smooth.current = rawField_.Texture();
+    smooth.previous = smoothedPair_.Newest().Texture();
+    smooth.amin = MaskSmoothingAmin(in.edgeSmooth, frameDt_);  // the previous frame's step
+    smooth.warm = warm;
+    DrawSmoothingPass(smoothingProgram_, quad, target, smooth);
+  });
 }
 
 void AnalysisFields::RunMotionField(const FieldsInputs& in, const gl::ScreenQuad& quad) {
-  MotionFieldValues motion;
-  motion.input = in.frameInput;
-  motion.previous = motionPair_.Newest().Texture();
-  motion.maxUV[0] = in.maxUV[0];
-  motion.maxUV[1] = in.maxUV[1];
-  motion.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
-  motion.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
-  motion.sens = in.motionSens;
-  motion.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
-  motion.warm = motionWarm_ <= 0;
-  DrawMotionFieldPass(motionProgram_, quad, motionPair_.Next(), motion);
-  motionPair_.Flip();
-  if (motionWarm_ > 0) --motionWarm_;
+  TemporalStep(motionPair_, motionWarm_, [&](const gl::RenderTarget& target, bool warm) {
+    MotionFieldValues motion;
+    motion.input = in.frameInput;
+    motion.previous = motionPair_.Newest().Texture();
+    motion.maxUV[0] = in.maxUV[0];
+    motion.maxUV[1] = in.maxUV[1];
+    motion.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+    motion.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+    motion.sens = in.motionSens;
+    motion.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
+    motion.warm = warm;
+    DrawMotionFieldPass(motionProgram_, quad, target, motion);
+  });
 }
 
 void AnalysisFields::RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& quad) {
   frameDt_ = NextFrameStep(lastFrameTime_, in.hostTime);
   lastFrameTime_ = in.hostTime;
 
-  PhysicsValues phys;
-  phys.maskField = smoothedPair_.Newest().Texture();
-  phys.physField = physPair_.Newest().Texture();
-  phys.springField = springPair_.Newest().Texture();
-  phys.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
-  phys.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
-  phys.dt = frameDt_;
-  phys.warm = physWarm_ <= 0;
-  phys.inertia = in.inertia;
-  DrawPhysicsPasses(physicsProgram_, quad, springPair_.Next(), physPair_.Next(), phys);
-  physPair_.Flip();
-  springPair_.Flip();
-  if (physWarm_ > 0) --physWarm_;
+  // The spring pair shares the physics pair's index: both flip together.
+  TemporalStep(physPair_, physWarm_, [&](const gl::RenderTarget& target, bool warm) {
+    PhysicsValues phys;
+    phys.maskField = smoothedPair_.Newest().Texture();
+    phys.physField = physPair_.Newest().Texture();
+    phys.springField = springPair_.Newest().Texture();
+    phys.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+    phys.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+    phys.dt = frameDt_;
+    phys.warm = warm;
+    phys.inertia = in.inertia;
+    DrawPhysicsPasses(physicsProgram_, quad, springPair_.Next(), target, phys);
+    springPair_.Flip();
+  });
 }
 
 }  // namespace orvo::fields

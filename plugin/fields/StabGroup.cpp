@@ -15,16 +15,10 @@ namespace orvo::fields {
 // transparent pixels in the first frames is well defined (transparent black).
 bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
   if (width == stabWidth_ && height == stabHeight_ && stabPair_.BothExist()) return true;
-  stabPair_.Release();
   historyPair_.Release();
   stabWidth_ = stabHeight_ = 0;
-  if (!stabPair_[0].Create(width, height, GL_RGBA8) ||
-      !stabPair_[1].Create(width, height, GL_RGBA8)) {
-    stabPair_.Release();
-    return false;
-  }
-  ClearTarget(stabPair_[0]);
-  ClearTarget(stabPair_[1]);
+  if (!stabPair_.Create(width, height, GL_RGBA8)) return false;
+  ClearPair(stabPair_);
   stabWidth_ = width;
   stabHeight_ = height;
   stabWarm_ = 2;
@@ -40,15 +34,9 @@ bool AnalysisFields::EnsureHistoryTargets() {
   }
   if (!historyProgram_.IsReady()) return false;
   if (historyPair_.BothExist()) return true;
-  historyPair_.Release();
   histWarm_ = 2;
-  if (!historyPair_[0].Create(stabWidth_, stabHeight_, GL_RGBA8) ||
-      !historyPair_[1].Create(stabWidth_, stabHeight_, GL_RGBA8)) {
-    historyPair_.Release();
-    return false;
-  }
-  ClearTarget(historyPair_[0]);
-  ClearTarget(historyPair_[1]);
+  if (!historyPair_.Create(stabWidth_, stabHeight_, GL_RGBA8)) return false;
+  ClearPair(historyPair_);
   return true;
 }
 
@@ -78,33 +66,31 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
   if (!EnsureStabiliserTargets(width, height)) return in.hostInput;
   const bool runHistory = in.motionOn && EnsureHistoryTargets();
   // Marks left from before the reveal was switched off are not motion now.
-  if (runHistory && historyRestarts) {
-    ClearTarget(historyPair_[0]);
-    ClearTarget(historyPair_[1]);
-  }
+  if (runHistory && historyRestarts) ClearPair(historyPair_);
 
-  StabiliserValues stab;
-  stab.input = in.hostInput;
-  stab.previous = stabPair_.Newest().Texture();
-  stab.amin = StabiliserAmin(in.edgeSmooth, frameDt_);
-  stab.warm = stabWarm_ <= 0;
-  DrawStabiliserPass(stabiliserProgram_, quad, stabPair_.Next(), stab);
-  stabPair_.Flip();
-  if (stabWarm_ > 0) --stabWarm_;
+  TemporalStep(stabPair_, stabWarm_, [&](const gl::RenderTarget& target, bool warm) {
+    StabiliserValues stab;
+    stab.input = in.hostInput;
+    stab.previous = stabPair_.Newest().Texture();
+    stab.amin = StabiliserAmin(in.edgeSmooth, frameDt_);
+    stab.warm = warm;
+    DrawStabiliserPass(stabiliserProgram_, quad, target, stab);
+  });
 
   if (runHistory) {
-    RevealHistoryValues hist;
-    hist.current = stabPair_.Newest().Texture();
-    hist.previous = stabPair_.Next().Texture();
-    hist.history = historyPair_.Newest().Texture();
-    hist.texel[0] = 1.f / static_cast<float>(stabWidth_);
-    hist.texel[1] = 1.f / static_cast<float>(stabHeight_);
-    hist.threshold = 0.14f - 0.11f * in.motionSens;
-    hist.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
-    hist.warm = histWarm_ <= 0 && stabWarm_ <= 0;
-    DrawRevealHistoryPass(historyProgram_, quad, historyPair_.Next(), hist);
-    historyPair_.Flip();
-    if (histWarm_ > 0) --histWarm_;
+    TemporalStep(historyPair_, histWarm_, [&](const gl::RenderTarget& target, bool warm) {
+      RevealHistoryValues hist;
+      hist.current = stabPair_.Newest().Texture();
+      hist.previous = stabPair_.Next().Texture();
+      hist.history = historyPair_.Newest().Texture();
+      hist.texel[0] = 1.f / static_cast<float>(stabWidth_);
+      hist.texel[1] = 1.f / static_cast<float>(stabHeight_);
+      hist.threshold = 0.14f - 0.11f * in.motionSens;
+      hist.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
+      // The stabiliser's warm-up as already counted down this frame.
+      hist.warm = warm && stabWarm_ <= 0;
+      DrawRevealHistoryPass(historyProgram_, quad, target, hist);
+    });
   }
   return stabPair_.Newest().Texture();
 }

@@ -23,10 +23,30 @@ class TargetPair {
     targets_[1].Release();
     newest_ = 0;
   }
+  // Makes both anew, or neither: a half-made pair is never left behind.
+  bool Create(int width, int height, std::uint32_t internalFormat) {
+    Release();
+    if (targets_[0].Create(width, height, internalFormat) &&
+        targets_[1].Create(width, height, internalFormat)) {
+      return true;
+    }
+    Release();
+    return false;
+  }
 
  private:
   gl::RenderTarget targets_[2];
   int newest_ = 0;
 };
+
+// One frame of a temporal pass: draw(target, warm) writes the target that
+// does not hold the previous result, with warm false while the warm-up lasts;
+// then the pair flips and the warm-up counts down.
+template <typename Draw>
+void TemporalStep(TargetPair& pair, int& warmUp, Draw draw) {
+  draw(pair.Next(), warmUp <= 0);
+  pair.Flip();
+  if (warmUp > 0) --warmUp;
+}
 
 }  // namespace orvo::fields
