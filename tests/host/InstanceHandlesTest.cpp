@@ -81,6 +81,9 @@ TEST_F(InstanceHandles, EveryCodeWithADestroyedInstanceAnswersAsWithoutOne) {
       {"enable capability", FF_ENABLE_PLUGIN_CAP, MixedFromUInt(FF_CAP_SET_TIME)},
       {"display name", FF_GET_PARAM_DISPLAY_NAME, MixedFromPointer(&displayName)},
       {"de-instantiate", FF_DEINSTANTIATE_GL, MixedFromUInt(0)},
+      {"old CPU frame", FF_PROCESSFRAME, MixedFromUInt(0)},
+      {"old de-instantiate", FF_DEINSTANTIATE, MixedFromUInt(0)},
+      {"old frame copy", FF_PROCESSFRAMECOPY, MixedFromUInt(0)},
   };
   const std::vector<std::uint8_t> outputBefore = output.ReadRGBA8();
   for (const Row& row : rows) {
