@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Hostkit.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -53,6 +54,27 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   EXPECT_LT(grown, 1024 * 1024) << "grew by " << grown / 1024 << " kB over " << kCycles
                                 << " cycles";
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
+}
+
+// A host that keeps a handle across an unload and load of the library (a
+// stale handle) must not find the new load's first instance behind it.
+TEST(LoadCycle, HandlesOfAnEarlierLoadAreNotRepeated) {
+  ASSERT_TRUE(orvo::test::EnsureGLContext());
+  auto instantiateOnce = [] {
+    std::string error;
+    auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+    EXPECT_TRUE(plugin) << error;
+    if (!plugin) return FFInstanceID{};
+    auto instance = hostkit::Instance::Create(*plugin, 16, 16, &error);
+    EXPECT_TRUE(instance) << error;
+    return instance ? instance->Handle() : FFInstanceID{};
+  };
+  const FFInstanceID first = instantiateOnce();
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
+  const FFInstanceID second = instantiateOnce();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
 }
 
 }  // namespace
