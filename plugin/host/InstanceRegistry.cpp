@@ -19,11 +19,12 @@ std::map<Handle, std::unique_ptr<CFFGLPlugin>>& Live() {
 // The count starts at a monotonic clock reading, so that the library loaded
 // again in the same process does not repeat the handles of its earlier load.
 // Steps of 16 keep the low half of a handle away from FF_FAIL, which hosts
-// compare against the low 32 bits of the answer to code 18.
+// compare against the low 32 bits of the answer to code 18, and zero is
+// skipped for hosts that take a zero low half for no instance.
 Handle NextHandle() {
   static Handle next = [] {
     const auto ns = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<Handle>(ns) & (((Handle{1} << 44) - 1) << 4);
+    return static_cast<Handle>(ns) & ((~Handle{0} >> 20) << 4);  // bits 4 to 47
   }();
   do {
     next += 16;
