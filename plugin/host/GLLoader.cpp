@@ -7,8 +7,7 @@ namespace {
 bool tried = false;
 bool succeeded = false;
 // GL keeps at most one pending error per kind, so a handful of reads empties
-// the queue; a driver that keeps answering with an error (a lost context, for
-// one) must not hold the host's thread for ever.
+// the queue; a lost context may answer every read with an error.
 constexpr int kMaxErrorReads = 16;
 }  // namespace
 
@@ -17,14 +16,19 @@ bool GlewResultUsable(unsigned glewResult, bool hasVersion41) {
   return glewResult == GLEW_OK || glewResult == GLEW_ERROR_NO_GLX_DISPLAY;
 }
 
+int DrainGLErrors(int maxReads) {
+  int read = 0;
+  while (read < maxReads && glGetError() != GL_NO_ERROR) ++read;
+  return read;
+}
+
 bool LoadGLEntryPoints() {
   if (tried) return succeeded;
   tried = true;
   const GLenum result = glewInit();
   succeeded = GlewResultUsable(result, GLEW_VERSION_4_1 != 0);
   // glewInit may leave an error behind on core contexts; do not hand it on.
-  for (int i = 0; succeeded && i < kMaxErrorReads && glGetError() != GL_NO_ERROR; ++i) {
-  }
+  if (succeeded) DrainGLErrors(kMaxErrorReads);
   return succeeded;
 }
 
