@@ -8,16 +8,22 @@
 
 namespace orvo::fx {
 namespace {
-// Never destroyed: records may outlive every instance until the host tears
-// their context down through the instances.
-std::vector<SharedTargetRecord*>& Records() {
-  static auto* records = new std::vector<SharedTargetRecord*>();
-  return *records;
-}
+// Made with the first record and freed with the last, never by a static
+// destructor: records may outlive every instance until the host tears their
+// context down through the instances, and a library unloaded with no record
+// left must leave nothing behind.
+std::vector<SharedTargetRecord*>* records = nullptr;
 
 bool Matches(const SharedTargetRecord* r, void* context, std::uint32_t w, std::uint32_t h) {
   return r->context == context && r->width == w && r->height == h &&
          r->internalFormat == GL_RGBA8 && r->target.Exists();
+}
+
+SharedTargetRecord* FindMatch(void* context, std::uint32_t w, std::uint32_t h) {
+  if (!records) return nullptr;
+  for (SharedTargetRecord* r : *records)
+    if (Matches(r, context, w, h)) return r;
+  return nullptr;
 }
 }  // namespace
 
@@ -26,8 +32,7 @@ bool SharedTargetRegistry::AcquireShared(SharedTargetHandle& handle, std::uint32
   void* context = platform::CurrentGLContext();
   if (handle.record && Matches(handle.record, context, width, height)) return true;
   ReleaseShared(handle);
-  for (SharedTargetRecord* r : Records()) {
-    if (!Matches(r, context, width, height)) continue;
+  if (SharedTargetRecord* r = FindMatch(context, width, height)) {
     ++r->refCount;
     handle.record = r;
     return true;
@@ -42,7 +47,8 @@ bool SharedTargetRegistry::AcquireShared(SharedTargetHandle& handle, std::uint32
     delete record;
     return false;
   }
-  Records().push_back(record);
+  if (!records) records = new std::vector<SharedTargetRecord*>();
+  records->push_back(record);
   handle.record = record;
   return true;
 }
@@ -52,13 +58,17 @@ void SharedTargetRegistry::ReleaseShared(SharedTargetHandle& handle) {
   handle.record = nullptr;
   if (!record) return;
   if (record->refCount-- >= 2) return;
-  auto& records = Records();
-  auto it = std::find(records.begin(), records.end(), record);
-  if (it != records.end()) records.erase(it);
+  if (records) {
+    records->erase(std::remove(records->begin(), records->end(), record), records->end());
+    if (records->empty()) {
+      delete records;
+      records = nullptr;
+    }
+  }
   record->target.Release();
   delete record;
 }
 
-std::size_t SharedTargetRegistry::RecordCount() { return Records().size(); }
+std::size_t SharedTargetRegistry::RecordCount() { return records ? records->size() : 0; }
 
 }  // namespace orvo::fx

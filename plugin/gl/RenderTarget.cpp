@@ -66,10 +66,4 @@ void RenderTarget::Release() {
   width_ = height_ = 0;
 }
 
-FFGLTextureStruct RenderTarget::TextureRecord() const {
-  const auto w = static_cast<FFUInt32>(width_);
-  const auto h = static_cast<FFUInt32>(height_);
-  return FFGLTextureStruct{w, h, w, h, texture_};
-}
-
 }  // namespace orvo::gl

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "FFGLInterface.h"
-
 namespace orvo::gl {
 
 class RenderTarget {
@@ -24,7 +22,6 @@ class RenderTarget {
   int Width() const { return width_; }
   int Height() const { return height_; }
   std::uint32_t Format() const { return format_; }
-  FFGLTextureStruct TextureRecord() const;
 
  private:
   int width_ = 0;

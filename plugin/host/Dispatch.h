@@ -5,6 +5,4 @@
 
 namespace orvo::host {
 FFMixed Dispatch(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instanceID);
-void StoreLogCallback(PFNLog callback);
-PFNLog StoredLogCallback();
 }  // namespace orvo::host

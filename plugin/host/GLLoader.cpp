@@ -6,11 +6,20 @@ namespace orvo::host {
 namespace {
 bool tried = false;
 bool succeeded = false;
+// GL keeps at most one pending error per kind, so a handful of reads empties
+// the queue; a lost context may answer every read with an error.
+constexpr int kMaxErrorReads = 16;
 }  // namespace
 
 bool GlewResultUsable(unsigned glewResult, bool hasVersion41) {
   if (!hasVersion41) return false;
   return glewResult == GLEW_OK || glewResult == GLEW_ERROR_NO_GLX_DISPLAY;
+}
+
+int DrainGLErrors(int maxReads) {
+  int read = 0;
+  while (read < maxReads && glGetError() != GL_NO_ERROR) ++read;
+  return read;
 }
 
 bool LoadGLEntryPoints() {
@@ -19,8 +28,7 @@ bool LoadGLEntryPoints() {
   const GLenum result = glewInit();
   succeeded = GlewResultUsable(result, GLEW_VERSION_4_1 != 0);
   // glewInit may leave an error behind on core contexts; do not hand it on.
-  while (succeeded && glGetError() != GL_NO_ERROR) {
-  }
+  if (succeeded) DrainGLErrors(kMaxErrorReads);
   return succeeded;
 }
 

@@ -8,4 +8,8 @@ bool LoadGLEntryPoints();
 // reports "no GLX display" (4) under an EGL context after it has loaded the
 // core entry points, so that answer counts when 4.1 is there.
 bool GlewResultUsable(unsigned glewResult, bool hasVersion41);
+// Reads and drops pending GL errors, at most maxReads of them (a driver that
+// answers every read with an error must not hold the host's thread for ever);
+// returns how many it read.
+int DrainGLErrors(int maxReads);
 }

@@ -2,6 +2,7 @@
 // uploaded to the GPU as a uniform of the same name.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,11 +16,16 @@ namespace ffglqs {
 class Param {
  public:
   Param(std::string name, FFUInt32 type, float value)
-      : name_(std::move(name)), type_(type), value_(value) {}
+      : name_(std::move(name)), type_(type), value_(value), default_(value) {}
   virtual ~Param() = default;
 
   virtual void SetValue(float value) { value_ = value; }
-  virtual float GetValue() const { return value_; }
+  // The value the effect works with, in its uniforms and frame decisions: the
+  // stored value, or the default while the host has set an infinity or NaN,
+  // since one non-finite value there can blank every pixel of the frame.
+  virtual float GetValue() const { return std::isfinite(value_) ? value_ : default_; }
+  // Exactly what the host set; the host reads this back.
+  float StoredValue() const { return value_; }
 
   const std::string& GetName() const { return name_; }
   FFUInt32 GetType() const { return type_; }
@@ -28,6 +34,7 @@ class Param {
   std::string name_;
   FFUInt32 type_;
   float value_;
+  float default_;
 };
 
 class ParamRange : public Param {

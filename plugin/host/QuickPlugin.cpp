@@ -43,7 +43,7 @@ const char* Plugin::GetParameterDisplay(FFUInt32 index) {
   const ParameterInfo* info = FindParamInfo(index);
   if (!info || index >= params_.size()) return nullptr;
   if (info->type == FF_TYPE_TEXT || info->type == FF_TYPE_FILE) return nullptr;
-  return orvo::host::FormatDisplayValue(params_[index]->GetValue());
+  return orvo::host::FormatDisplayValue(params_[index]->StoredValue());
 }
 
 FFResult Plugin::SetFloatParameter(FFUInt32 index, float value) {
@@ -55,7 +55,7 @@ FFResult Plugin::SetFloatParameter(FFUInt32 index, float value) {
 FFResult Plugin::SetTextParameter(FFUInt32, const char*) { return FF_FAIL; }
 
 float Plugin::GetFloatParameter(FFUInt32 index) {
-  return index < params_.size() ? params_[index]->GetValue() : 0.0f;
+  return index < params_.size() ? params_[index]->StoredValue() : 0.0f;
 }
 
 const char* Plugin::GetTextParameter(FFUInt32) { return nullptr; }

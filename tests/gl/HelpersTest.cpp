@@ -6,6 +6,7 @@
 #include "gl/ScopedBindings.h"
 #include "gl/ScreenQuad.h"
 #include "gl/ShaderProgram.h"
+#include "host/TextureRecord.h"
 #include "orvo_core_texts.h"
 #include "support/GLTestContext.h"
 
@@ -23,7 +24,7 @@ TEST_F(GLHelpersTest, RenderTargetIsNeverRecreatedInPlace) {
   EXPECT_EQ(target.Framebuffer(), fbo);
   EXPECT_EQ(target.Texture(), texture);
   EXPECT_EQ(target.Width(), 8);
-  const FFGLTextureStruct record = target.TextureRecord();
+  const FFGLTextureStruct record = host::TextureRecordOf(target);
   EXPECT_EQ(record.Width, 8u);
   EXPECT_EQ(record.HardwareHeight, 4u);
   EXPECT_EQ(record.Handle, texture);

@@ -111,5 +111,62 @@ TEST_F(ShaderProgramTest, SecondContextGetsItsOwnProgram) {
   here.Release();
 }
 
+bool Linked(GLuint program) {
+  GLint status = GL_FALSE;
+  if (glIsProgram(program)) glGetProgramiv(program, GL_LINK_STATUS, &status);
+  return status == GL_TRUE;
+}
+
+TEST_F(ShaderProgramTest, EntryWhoseProgramWasDeletedIsNotReused) {
+  const std::size_t before = gl::ProgramCache::EntryCount();
+  gl::ShaderProgram first;
+  ASSERT_TRUE(first.Compile(glsl::kPassVS, kFragment));
+  const GLuint lost = first.Name();
+  glDeleteProgram(lost);  // gone behind the cache's back
+  ASSERT_FALSE(glIsProgram(lost));
+
+  gl::ShaderProgram second;
+  ASSERT_TRUE(second.Compile(glsl::kPassVS, kFragment));
+  EXPECT_TRUE(Linked(second.Name()));
+  EXPECT_GE(second.UniformLocation("gain"), 0);
+  EXPECT_EQ(gl::ProgramCache::EntryCount(), before + 2) << "the stale entry stays, a new one is added";
+
+  first.Release();
+  EXPECT_TRUE(Linked(second.Name())) << "releasing the stale holder must not touch the new program";
+  second.Release();
+  EXPECT_EQ(gl::ProgramCache::EntryCount(), before);
+}
+
+// A host destroys a context with programs still cached, then makes a new one,
+// which may well get the same handle and hand out the same program names.
+TEST_F(ShaderProgramTest, EntryOfADestroyedContextIsNotReused) {
+  const char* kOther = R"(#version 410 core
+in vec2 uv; out vec4 fragColor; uniform vec4 tint;
+void main() { fragColor = tint; })";
+  std::string error;
+  gl::ShaderProgram abandoned;
+  void* firstHandle = nullptr;
+  {
+    auto doomed = hostkit::GLContext::Create(&error);
+    ASSERT_TRUE(doomed) << error;
+    firstHandle = doomed->Handle();
+    ASSERT_TRUE(abandoned.Compile(glsl::kPassVS, kFragment));
+  }  // destroyed with the program still cached
+  auto fresh = hostkit::GLContext::Create(&error);
+  ASSERT_TRUE(fresh) << error;
+  gl::ShaderProgram other, again;
+  ASSERT_TRUE(other.Compile(glsl::kPassVS, kOther));
+  ASSERT_TRUE(again.Compile(glsl::kPassVS, kFragment));
+  EXPECT_NE(again.Name(), other.Name()) << "context handle reused: "
+                                         << (fresh->Handle() == firstHandle);
+  EXPECT_GE(again.UniformLocation("gain"), 0);
+  again.Release();
+  EXPECT_TRUE(Linked(other.Name()));
+  other.Release();
+  fresh.reset();
+  ASSERT_TRUE(EnsureGLContext());
+  abandoned.Release();  // no context of its own left: forgets the entry only
+}
+
 }  // namespace
 }  // namespace orvo::test

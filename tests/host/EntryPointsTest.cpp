@@ -269,7 +269,8 @@ TEST(EntryPointsLifecycle, PrototypeIsMadeOnDemandAndDestroyedByDeinitialise) {
   EXPECT_EQ(Call(FF_INITIALISE_V2).UIntValue, FF_SUCCESS);
 }
 
-TEST(EntryPointsLifecycle, LogCallbackIsStoredAndNeverCalled) {
+// The host's log function hears only diagnostics; a working set-up and frame send none.
+TEST(EntryPointsLifecycle, LogCallbackStaysQuietWhileNothingFails) {
   ASSERT_TRUE(Plugin().HasSetLogCallback());
   static int calls = 0;
   ASSERT_TRUE(Plugin().SetLogCallback([](const char*) { ++calls; }));

@@ -41,6 +41,19 @@ TEST(GLLoadingDeathTest, InstantiationWithoutContextFailsCleanly) {
   EXPECT_EXIT(instantiate(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST(GLLoading, ErrorDrainingStopsAtItsBound) {
+  ASSERT_TRUE(EnsureGLContext());
+  glEnable(0x7FFF);         // GL_INVALID_ENUM
+  glViewport(0, 0, -1, 1);  // GL_INVALID_VALUE
+  EXPECT_EQ(host::DrainGLErrors(0), 0);
+  EXPECT_NE(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "a bound of 0 reads nothing";
+  glEnable(0x7FFF);
+  const int read = host::DrainGLErrors(16);
+  EXPECT_GE(read, 1);
+  EXPECT_LE(read, 2);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST(GLLoading, InstantiationSucceedsOnA41CoreContext) {
   PluginRig rig(32, 18);
   EXPECT_TRUE(rig.Ok());

@@ -54,6 +54,36 @@ TEST(ParamRange, StoresValuesUnchangedWithoutClamping) {
   EXPECT_EQ(direction.GetValue(), -5.0f);
 }
 
+TEST(ParamRange, NonFiniteValuesAreKeptButTheEffectWorksWithTheDefault) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    float sent;
+    float worksWith;
+  } const cases[] = {
+      {"+inf", inf, 1.0f},
+      {"-inf", -inf, 1.0f},
+      {"NaN", nan, 1.0f},
+      {"finite outside the range", 2.5f, 2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ffglqs::ParamRange motion("Motion", 1.0f, 0.0f, 1.0f);
+    motion.SetValue(c.sent);
+    EXPECT_EQ(motion.GetValue(), c.worksWith);
+    const float stored = motion.StoredValue();
+    EXPECT_EQ(std::memcmp(&c.sent, &stored, sizeof(float)), 0)
+        << "the stored value keeps the host's bits";
+  }
+  // Through the instance, the host reads back and sees what it sent.
+  KALO_Streak streak;
+  ASSERT_EQ(streak.SetFloatParameter(1, inf), FF_SUCCESS);
+  EXPECT_EQ(streak.GetFloatParameter(1), inf);
+  EXPECT_STREQ(streak.GetParameterDisplay(1), "inf");
+  EXPECT_EQ(streak.GetParam("Direction")->GetValue(), 0.0f);
+}
+
 TEST(DisplayText, SixDecimalsInASixteenByteBufferCutWhenTooLong) {
   EXPECT_STREQ(host::FormatDisplayValue(270.0f), "270.000000");
   EXPECT_STREQ(host::FormatDisplayValue(2.0f), "2.000000");

@@ -1,0 +1,21 @@
+#include "host/HostLog.h"
+
+#include "gl/Report.h"
+
+namespace orvo::host {
+namespace {
+PFNLog logCallback = nullptr;
+
+void ForwardToHost(const char* text) {
+  if (logCallback) logCallback(text);
+}
+}  // namespace
+
+void StoreLogCallback(PFNLog callback) {
+  logCallback = callback;
+  gl::SetReportListener(callback ? &ForwardToHost : nullptr);
+}
+
+PFNLog StoredLogCallback() { return logCallback; }
+
+}  // namespace orvo::host

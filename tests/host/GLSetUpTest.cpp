@@ -1,0 +1,58 @@
+// GL set-up and tear-down of the streak effect with a context current: a set-up
+// that fails in the framework's initialisation hook, and a full set-up torn
+// down again, leave exactly the GL objects that were there before.
+#include <gtest/gtest.h>
+
+#include "effects/streak/KALO_Streak.h"
+#include "support/GLNameCount.h"
+#include "support/GLTestContext.h"
+#include "support/PluginFixture.h"
+
+namespace orvo::test {
+namespace {
+
+// The framework's initialisation runs in full (the main program, the quad and
+// the framework's programs exist; targets come with the first frame) and is
+// then reported failed, so that the tear-down must release all of it.
+class StreakFailingInit : public KALO_Streak {
+ public:
+  bool initialised = false;
+  GLNameCount namesAfterInit;
+
+ protected:
+  FFResult Init() override {
+    initialised = KALO_Streak::Init() == FF_SUCCESS;
+    namesAfterInit = CountGLNames();
+    return FF_FAIL;
+  }
+};
+
+class StreakGLSetUp : public GLTest {};
+
+TEST_F(StreakGLSetUp, FailedSetUpLeavesNoGLObject) {
+  const GLNameCount before = CountGLNames();
+  StreakFailingInit effect;
+  const FFGLViewportStruct viewport{0, 0, 64, 36};
+  EXPECT_EQ(effect.InitGL(&viewport), FF_FAIL);
+  ASSERT_TRUE(effect.initialised);
+  EXPECT_GT(effect.namesAfterInit.programs, before.programs + 1) << effect.namesAfterInit;
+  EXPECT_GT(effect.namesAfterInit.vertexArrays, before.vertexArrays) << effect.namesAfterInit;
+  EXPECT_EQ(CountGLNames(), before);
+}
+
+TEST_F(StreakGLSetUp, TearDownAfterFramesLeavesNoGLObject) {
+  const GLNameCount before = CountGLNames();
+  {
+    PluginRig rig(64, 36);
+    ASSERT_TRUE(rig.Ok());
+    for (int i = 0; i < 3; ++i) {
+      rig.Set("Render_Scale", i == 2 ? 3.0f : 1.0f);  // the reduced path makes shared targets
+      EXPECT_TRUE(rig.Render(TestCard(64, 36), i / 30.0).Succeeded());
+    }
+    // The host's own input texture and framebuffer go with the rig.
+  }
+  EXPECT_EQ(CountGLNames(), before);
+}
+
+}  // namespace
+}  // namespace orvo::test

@@ -1,0 +1,80 @@
+// Hosts load and unload every plugin while they scan a folder: doing that a
+// few hundred times must leave neither memory nor the library behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "Hostkit.h"
+#include "support/GLTestContext.h"
+
+namespace {
+
+// Resident set size of this process in bytes.
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long totalPages = 0, residentPages = 0;
+  statm >> totalPages >> residentPages;
+  return residentPages * sysconf(_SC_PAGESIZE);
+}
+
+bool LibraryIsMapped(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(path) != std::string::npos) return true;
+  return false;
+}
+
+// Load, the questions a host asks while scanning, the whole catalogue, unload.
+void ScanOnce() {
+  std::string error;
+  auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  plugin->SetLogCallback([](const char*) {});
+  ASSERT_TRUE(plugin->Info());
+  ASSERT_TRUE(plugin->Initialise());
+  ASSERT_TRUE(plugin->ExtendedInfo());
+  for (FFUInt32 capability : {5u, 16u, 10u, 11u}) plugin->Capability(capability);
+  ASSERT_TRUE(plugin->ReadCatalogue(&error)) << error;
+  ASSERT_TRUE(plugin->Deinitialise());
+}
+
+TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
+  // The first cycles settle the allocator and the loader's own caches.
+  for (int i = 0; i < 20; ++i) ASSERT_NO_FATAL_FAILURE(ScanOnce());
+  const long before = ResidentBytes();
+  constexpr int kCycles = 300;
+  for (int i = 0; i < kCycles; ++i) ASSERT_NO_FATAL_FAILURE(ScanOnce());
+  const long grown = ResidentBytes() - before;
+  // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
+  // for the allocator's own bookkeeping.
+  EXPECT_LT(grown, 1024 * 1024) << "grew by " << grown / 1024 << " kB over " << kCycles
+                                << " cycles";
+  EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
+}
+
+// A host that keeps a handle across an unload and load of the library (a
+// stale handle) must not find the new load's first instance behind it.
+TEST(LoadCycle, HandlesOfAnEarlierLoadAreNotRepeated) {
+  ASSERT_TRUE(orvo::test::EnsureGLContext());
+  auto instantiateOnce = [] {
+    std::string error;
+    auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+    EXPECT_TRUE(plugin) << error;
+    if (!plugin) return FFInstanceID{};
+    auto instance = hostkit::Instance::Create(*plugin, 16, 16, &error);
+    EXPECT_TRUE(instance) << error;
+    return instance ? instance->Handle() : FFInstanceID{};
+  };
+  const FFInstanceID first = instantiateOnce();
+  ASSERT_NE(first, nullptr);
+  ASSERT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
+  const FFInstanceID second = instantiateOnce();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+}
+
+}  // namespace
