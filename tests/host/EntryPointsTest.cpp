@@ -9,6 +9,7 @@
 
 #include "FFValues.h"
 #include "support/PluginFixture.h"
+#include "support/StreakCatalogue.h"
 
 namespace orvo::test {
 namespace {
@@ -68,10 +69,10 @@ TEST(EntryPoints, GlobalAnswersWithoutInstance) {
       {"caps: old OpenGL processing", FF_GET_PLUGIN_CAPS, FF_CAP_PROCESSOPENGL, 0},
       {"caps: unknown", FF_GET_PLUGIN_CAPS, 77, 0},
       {"parameter type: range", FF_GET_PARAMETER_TYPE, 0, FF_TYPE_STANDARD},
-      {"parameter type: option", FF_GET_PARAMETER_TYPE, 15, FF_TYPE_OPTION},
+      {"parameter type: option", FF_GET_PARAMETER_TYPE, ParameterIndex("Material"), FF_TYPE_OPTION},
       {"parameter type: out of catalogue", FF_GET_PARAMETER_TYPE, 22, kFail},
       {"default: out of catalogue", FF_GET_PARAMETER_DEFAULT, 22, kFail},
-      {"elements: Material", FF_GET_NUM_PARAMETER_ELEMENTS, 15, 12},
+      {"elements: Material", FF_GET_NUM_PARAMETER_ELEMENTS, ParameterIndex("Material"), 12},
       {"elements: range parameter", FF_GET_NUM_PARAMETER_ELEMENTS, 0, 0},
       {"elements: out of catalogue", FF_GET_NUM_PARAMETER_ELEMENTS, 40, kFail},
       {"usage", FF_GET_PARAMETER_USAGE, 3, 0},
@@ -105,15 +106,15 @@ TEST(EntryPoints, GlobalAnswersWithoutInstance) {
 }
 
 TEST(EntryPoints, CatalogueQuestionsWithRecords) {
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, 1).PointerValue),
+  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Direction")).PointerValue),
                "Direction");
   EXPECT_EQ(Call(FF_GET_PARAMETER_NAME, 22).PointerValue, nullptr);
   // Names live in zero-padded storage that hosts may read as 16 bytes.
-  const char* name = static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, 6).PointerValue);
+  const char* name = static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Mix")).PointerValue);
   EXPECT_EQ(std::string(name, 16), std::string("Mix\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER_DEFAULT, 2)), 0.55f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER_DEFAULT, ParameterIndex("Threshold"))), 0.55f);
 
-  GetRangeStruct range{1, {0.0f, 0.0f}};
+  GetRangeStruct range{ParameterIndex("Direction"), {0.0f, 0.0f}};
   EXPECT_EQ(CallPtr(FF_GET_RANGE, &range).UIntValue, FF_SUCCESS);
   EXPECT_EQ(range.range.min, 0.0f);
   EXPECT_EQ(range.range.max, 360.0f);
@@ -123,11 +124,11 @@ TEST(EntryPoints, CatalogueQuestionsWithRecords) {
   EXPECT_EQ(outside.range.max, 1.0f);
   EXPECT_EQ(CallPtr(FF_GET_RANGE, nullptr).UIntValue, FF_FAIL);
 
-  GetParameterElementNameStruct element{15, 9};
+  GetParameterElementNameStruct element{ParameterIndex("Material"), 9};
   EXPECT_STREQ(static_cast<const char*>(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &element).PointerValue),
                "Sparks");
   EXPECT_FLOAT_EQ(FloatFromMixed(CallPtr(FF_GET_PARAMETER_ELEMENT_VALUE, &element)), 9.0f);
-  GetParameterElementNameStruct pastEnd{15, 12};
+  GetParameterElementNameStruct pastEnd{ParameterIndex("Material"), 12};
   EXPECT_EQ(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &pastEnd).PointerValue, nullptr);
   EXPECT_EQ(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, nullptr).PointerValue, nullptr);
 
@@ -169,14 +170,14 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
   const FFMixed got = Call(FF_GET_PARAMETER, 1, instance_);
   EXPECT_EQ(FloatFromMixed(got), 270.0f);
   EXPECT_EQ(Bits(got) >> 32, 0u) << "upper half of a float answer is zero";
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, 1, instance_).PointerValue),
+  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Direction"), instance_).PointerValue),
                "270.000000");
   EXPECT_EQ(Call(FF_GET_PARAMETER_DISPLAY, 22, instance_).UIntValue, FF_FAIL);
 
-  SetParameterStruct option{15, hostkit::MixedFromFloat(1.7f)};
+  SetParameterStruct option{ParameterIndex("Material"), hostkit::MixedFromFloat(1.7f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, &option, instance_).UIntValue, FF_SUCCESS);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, 15, instance_)), 1.7f);
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, 15, instance_).PointerValue),
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Material"), instance_)), 1.7f);
+  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Material"), instance_).PointerValue),
                "1.700000");
 
   SetParameterStruct outside{22, hostkit::MixedFromFloat(1.0f)};
@@ -186,9 +187,9 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
 }
 
 TEST_F(InstanceCodes, DefaultsAreAppliedAtInstantiation) {
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, 0, instance_)), 0.5f);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, 10, instance_)), 0.92f);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, 17, instance_)), 1.0f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Length"), instance_)), 0.5f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Motion_Decay"), instance_)), 0.92f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Inertia"), instance_)), 1.0f);
 }
 
 TEST_F(InstanceCodes, HostStateCodes) {
@@ -216,9 +217,9 @@ TEST_F(InstanceCodes, HostStateCodes) {
 }
 
 TEST_F(InstanceCodes, ElementValuesAndEvents) {
-  SetParameterElementValueStruct set{15, 3, hostkit::MixedFromFloat(3.0f)};
+  SetParameterElementValueStruct set{ParameterIndex("Material"), 3, hostkit::MixedFromFloat(3.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &set, instance_).UIntValue, FF_SUCCESS);
-  SetParameterElementValueStruct past{15, 12, hostkit::MixedFromFloat(1.0f)};
+  SetParameterElementValueStruct past{ParameterIndex("Material"), 12, hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &past, instance_).UIntValue, FF_FAIL);
   SetParameterElementValueStruct range{0, 0, hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &range, instance_).UIntValue, FF_FAIL);

@@ -3,8 +3,11 @@
 // down again, leave exactly the GL objects that were there before.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "effects/streak/KALO_Streak.h"
-#include "support/GLNameCount.h"
+#include "support/GLNames.h"
 #include "support/GLTestContext.h"
 #include "support/PluginFixture.h"
 
@@ -17,12 +20,12 @@ namespace {
 class StreakFailingInit : public KALO_Streak {
  public:
   bool initialised = false;
-  GLNameCount namesAfterInit;
+  GLNames namesAfterInit;
 
  protected:
   FFResult Init() override {
     initialised = KALO_Streak::Init() == FF_SUCCESS;
-    namesAfterInit = CountGLNames();
+    namesAfterInit = GLNames::Live();
     return FF_FAIL;
   }
 };
@@ -30,18 +33,18 @@ class StreakFailingInit : public KALO_Streak {
 class StreakGLSetUp : public GLTest {};
 
 TEST_F(StreakGLSetUp, FailedSetUpLeavesNoGLObject) {
-  const GLNameCount before = CountGLNames();
+  const GLNames before = GLNames::Live();
   StreakFailingInit effect;
   const FFGLViewportStruct viewport{0, 0, 64, 36};
   EXPECT_EQ(effect.InitGL(&viewport), FF_FAIL);
   ASSERT_TRUE(effect.initialised);
-  EXPECT_GT(effect.namesAfterInit.programs, before.programs + 1) << effect.namesAfterInit;
-  EXPECT_GT(effect.namesAfterInit.vertexArrays, before.vertexArrays) << effect.namesAfterInit;
-  EXPECT_EQ(CountGLNames(), before);
+  EXPECT_GT(effect.namesAfterInit.programs.size(), before.programs.size() + 1);
+  EXPECT_GT(effect.namesAfterInit.vertexArrays.size(), before.vertexArrays.size());
+  EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{});
 }
 
 TEST_F(StreakGLSetUp, TearDownAfterFramesLeavesNoGLObject) {
-  const GLNameCount before = CountGLNames();
+  const GLNames before = GLNames::Live();
   {
     PluginRig rig(64, 36);
     ASSERT_TRUE(rig.Ok());
@@ -51,7 +54,7 @@ TEST_F(StreakGLSetUp, TearDownAfterFramesLeavesNoGLObject) {
     }
     // The host's own input texture and framebuffer go with the rig.
   }
-  EXPECT_EQ(CountGLNames(), before);
+  EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{});
 }
 
 }  // namespace

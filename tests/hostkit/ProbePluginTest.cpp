@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "Hostkit.h"
-#include "support/GLNameCount.h"
+#include "support/GLNames.h"
 #include "support/GLTestContext.h"
 #include "support/ProbeEffect.h"
 
 namespace {
 
-using orvo::test::CountGLNames;
-using orvo::test::GLNameCount;
+using orvo::test::GLNames;
 using orvo::test::ProbeEffect;
 
 std::vector<std::string>& LoggedLines() {
@@ -72,22 +71,22 @@ TEST_F(ProbePlugin, FailedGLSetUpLeavesNoGLObject) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const GLNameCount before = CountGLNames();
+    const GLNames before = GLNames::Live();
     std::string error;
     EXPECT_EQ(hostkit::Instance::Create(*plugin_, static_cast<int>(c.width), 8, &error), nullptr);
-    EXPECT_EQ(CountGLNames(), before);
+    EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{});
   }
   // The same set-up without the failure makes objects, so the count can see them.
-  const GLNameCount before = CountGLNames();
+  const GLNames before = GLNames::Live();
   std::string error;
   auto instance = hostkit::Instance::Create(*plugin_, 16, 8, &error);
   ASSERT_TRUE(instance) << error;
-  const GLNameCount live = CountGLNames();
-  EXPECT_EQ(live.programs, before.programs + 1) << live;
-  EXPECT_EQ(live.textures, before.textures + 1) << live;
-  EXPECT_EQ(live.vertexArrays, before.vertexArrays + 1) << live;
+  const GLNames live = GLNames::Live();
+  EXPECT_EQ(live.programs.size(), before.programs.size() + 1);
+  EXPECT_EQ(live.textures.size(), before.textures.size() + 1);
+  EXPECT_EQ(live.vertexArrays.size(), before.vertexArrays.size() + 1);
   instance.reset();
-  EXPECT_EQ(CountGLNames(), before);
+  EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{});
 }
 
 }  // namespace
