@@ -13,13 +13,14 @@ AnalysisFields::AnalysisFields(bool motionEnabled, bool genericInertia)
 // GL names are released in Release(), with the context current.
 AnalysisFields::~AnalysisFields() = default;
 
-bool AnalysisFields::Init() {
+bool AnalysisFields::Init(const std::function<bool()>& beforePhysics) {
   const char* vs = glsl::kPassVS;
   if (!maskProgram_.Compile(vs, nullptr, glsl::kMaskFS)) return false;
   if (!blurProgram_.Compile(vs, nullptr, glsl::kFieldBlurFS)) return false;
   if (!smoothingProgram_.Compile(vs, nullptr, glsl::kMaskSmoothFS)) return false;
   if (!stabiliserProgram_.Compile(vs, nullptr, glsl::kStabiliserFS)) return false;
   if (motionEnabled_ && !motionProgram_.Compile(vs, nullptr, glsl::kMotionFieldFS)) return false;
+  if (beforePhysics && !beforePhysics()) return false;
   if (!physicsProgram_.Compile(vs, nullptr, glsl::kPhysicsFS)) return false;
   if (genericInertia_ && !inertiaProgram_.Compile(vs, nullptr, glsl::kInertiaFS)) return false;
   return true;
