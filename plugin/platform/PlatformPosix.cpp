@@ -53,7 +53,9 @@ std::string DocumentsFolder() {
   const std::string home = GetEnv("HOME").value_or("");
   if (home.empty()) return {};
   std::string docs = XdgDocumentsFromConfig(home);
-  if (docs.empty()) docs = home + "/Documents";
+  // As xdg-user-dir: the variable counts where the configuration is silent.
+  if (docs.empty()) docs = GetEnv("XDG_DOCUMENTS_DIR").value_or("");
+  if (docs.empty() || docs.front() != '/') docs = home + "/Documents";
   while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
   return docs;
 }
