@@ -263,6 +263,7 @@ TEST_F(MemoriesTest, SizesFollowTheViewportAndTheRenderSize) {
   EXPECT_EQ(rig.Memory().EchoTexelSize(), (fx::TexelSize{32, 18}));
   const unsigned state = rig.Memory().StateTexture();
   ASSERT_EQ(rig.Render(0.1), FF_SUCCESS);
+  EXPECT_NE(rig.Memory().StateTexture(), state) << "the pair flipped";
   EXPECT_EQ(rig.Memory().StateResets(), 1) << "same size: nothing re-made";
 
   rig.SetViewport(128, 72);  // the host viewport drives echo and state
@@ -272,7 +273,6 @@ TEST_F(MemoriesTest, SizesFollowTheViewportAndTheRenderSize) {
   EXPECT_EQ(rig.Memory().PreTexelSize(), (fx::TexelSize{64, 36})) << "the output rectangle did not change";
   EXPECT_EQ(rig.Memory().StateResets(), 2) << "re-made textures restart the state";
   EXPECT_EQ(rig.Memory().Refills(), 2);
-  (void)state;
 }
 
 TEST_F(MemoriesTest, TexturesThatCannotBeMadeSkipTheFeatureAndAreRetried) {
@@ -330,6 +330,26 @@ TEST_F(MemoriesTest, CleanUpReleasesEverythingAndTheNextContextStartsOver) {
   ASSERT_EQ(rig.Render(1.2), FF_SUCCESS);
   EXPECT_EQ(rig.Memory().Refills(), refills + 1);
   EXPECT_EQ(rig.Memory().StateResets(), resets + 1);
+}
+
+// An effect that opts into a memory but lacks its function.
+class MissingFunctionEffect : public FXBase {
+ public:
+  explicit MissingFunctionEffect(bool pre) {
+    AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.5f, 0.0f, 1.0f));
+    if (pre) EnablePre(0.5f, 1036800.0);
+    else EnableState(1.0f, 1);
+    Finalise("void main()\n{\n\tfragColor = texture(inputTexture, i_uv);\n}\n", 0, 0, 2);
+  }
+};
+
+TEST_F(MemoriesTest, AMemoryProgramThatDoesNotCompileFailsTheGLSetUp) {
+  for (bool pre : {true, false}) {
+    SCOPED_TRACE(pre ? "pre-pass without fxPre" : "state pass without fxState");
+    MissingFunctionEffect effect(pre);
+    const FFGLViewportStruct viewport{0, 0, 32, 18};
+    EXPECT_EQ(effect.InitGL(&viewport), FF_FAIL);
+  }
 }
 
 }  // namespace
