@@ -1,4 +1,4 @@
-// Redirects file descriptor 1 into a temporary file (not a pipe: a chatty
+// Redirects a file descriptor (1 or 2) into a temporary file (not a pipe: a chatty
 // plugin would block on a full pipe that nobody reads).
 #include "StdoutCapture.h"
 
@@ -16,12 +16,16 @@
 
 namespace hostkit {
 
-StdoutCapture::StdoutCapture() {
-  std::fflush(stdout);
+namespace {
+void FlushStream(int fd) { std::fflush(fd == 2 ? stderr : stdout); }
+}  // namespace
+
+StdoutCapture::StdoutCapture(int fd) : fd_(fd) {
+  FlushStream(fd_);
   std::FILE* file = std::tmpfile();
   if (!file) return;
-  const int saved = dup(1);
-  if (saved < 0 || dup2(fileno(file), 1) < 0) {
+  const int saved = dup(fd_);
+  if (saved < 0 || dup2(fileno(file), fd_) < 0) {
     if (saved >= 0) close(saved);
     std::fclose(file);
     return;
@@ -34,8 +38,8 @@ StdoutCapture::~StdoutCapture() { Finish(); }
 
 std::string StdoutCapture::Finish() {
   if (!file_) return {};
-  std::fflush(stdout);
-  dup2(savedFd_, 1);
+  FlushStream(fd_);
+  dup2(savedFd_, fd_);
   close(savedFd_);
   savedFd_ = -1;
   auto* file = static_cast<std::FILE*>(file_);

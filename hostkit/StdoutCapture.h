@@ -9,7 +9,9 @@ namespace hostkit {
 
 class StdoutCapture {
  public:
-  StdoutCapture();   // starts capturing; does nothing when redirection fails
+  // Starts capturing `fd` (standard output unless told: 2 is standard error);
+  // does nothing when redirection fails.
+  explicit StdoutCapture(int fd = 1);
   ~StdoutCapture();  // stops, if Finish() was not called
   StdoutCapture(const StdoutCapture&) = delete;
   StdoutCapture& operator=(const StdoutCapture&) = delete;
@@ -18,6 +20,7 @@ class StdoutCapture {
   std::string Finish();
 
  private:
+  int fd_ = 1;
   int savedFd_ = -1;
   void* file_ = nullptr;  // FILE* of the temporary file
 };

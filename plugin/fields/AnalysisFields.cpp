@@ -26,8 +26,10 @@ std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
           {&historyProgram_, glsl::kRevealHistoryFS, false}};
 }
 
-bool AnalysisFields::Init() {
+bool AnalysisFields::Init(const std::function<bool()>& beforePhysics) {
   for (const ProgramSlot& slot : Programs()) {
+    // The framework's memory programs are compiled between motion and physics.
+    if (slot.program == &physicsProgram_ && beforePhysics && !beforePhysics()) return false;
     if (slot.atSetUp && !slot.program->Compile(glsl::kPassVS, nullptr, slot.fragment)) return false;
   }
   return true;

@@ -4,6 +4,7 @@
 // their programs, render targets, warm-ups and frame step.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "fields/TargetPair.h"
@@ -47,7 +48,8 @@ class AnalysisFields {
 
   // At GL set-up: compile mask, blur, smoothing, stabiliser, low-res motion (only when motionEnabled),
   // physics, and kInertiaFS (only when genericInertia). False on any compile failure.
-  bool Init();
+  // beforePhysics, when given, compiles further programs between motion and physics.
+  bool Init(const std::function<bool()>& beforePhysics = nullptr);
   // GL clean-up: ReleasePrograms() then ReleaseTargets(). The framework's clean-up calls the two
   // halves itself, because all of its programs go before any of its targets.
   void Release();

@@ -21,10 +21,12 @@ FXBase::FXBase() {
 
 FXBase::~FXBase() = default;
 
-void FXBase::EnablePre(float scale, double pixelBudget) {
+void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
   preEnabled_ = true;
   preScale_ = scale;
   prePixelBudget_ = pixelBudget;
+  preFixedWidth_ = fixedWidth > 0 ? fixedWidth : 0;
+  preFixedHeight_ = fixedWidth > 0 ? fixedHeight : 0;
 }
 
 void FXBase::EnableState(float scale, int iterations) {
@@ -89,20 +91,46 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
   SetFragmentShader(mainSource_);
 
   fields_ = std::make_unique<orvo::fields::AnalysisFields>(motionEnabled_, genericInertia_);
+  memories_ = std::make_unique<orvo::fx::Memories>(ChosenMemorySettings());
+}
+
+orvo::fx::MemorySettings FXBase::ChosenMemorySettings() const {
+  orvo::fx::MemorySettings m;
+  m.historyCount = historyCount_;
+  m.historyScale = historyScale_;
+  m.historyInterval = historyInterval_;
+  m.preEnabled = preEnabled_;
+  m.preScale = preScale_;
+  m.prePixelBudget = prePixelBudget_;
+  m.preFixedWidth = preFixedWidth_;
+  m.preFixedHeight = preFixedHeight_;
+  m.stateEnabled = stateEnabled_;
+  m.stateScale = stateScale_;
+  m.stateIterations = stateIterations_;
+  return m;
 }
 
 FFResult FXBase::Init() {
   if (!fields_) return FF_FAIL;  // Finalise was never called
-  return fields_->Init() ? FF_SUCCESS : FF_FAIL;
+  // The memory programs go between the motion and the physics programs.
+  const auto compileMemories = [this] {
+    const std::string declarations = FragmentHeaderText() + UniformDeclarations(Params());
+    return memories_->CompilePrograms(VertexShaderText(), declarations + stateSource_,
+                                      declarations + preSource_);
+  };
+  return fields_->Init(compileMemories) ? FF_SUCCESS : FF_FAIL;
 }
 
 // Every program first, then every target, then the shared intermediates.
 void FXBase::Clean() {
   if (fields_) fields_->ReleasePrograms();
+  if (memories_) memories_->ReleasePrograms();
   blitProgram_.Release();
   if (fields_) fields_->ReleaseTargets();
+  if (memories_) memories_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
+  perfLog_.ReleaseQueries();
   blitFailed_ = false;
   frame_.mainWidth = frame_.mainHeight = 0;
 }

@@ -8,6 +8,8 @@
 
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
+#include "fx/Memories.h"
+#include "fx/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
@@ -55,10 +57,13 @@ class FXBase : public ffglqs::Effect {
   const FrameValues& LastFrame() const { return frame_; }
   const orvo::fx::SharedTargetHandle& ReducedTarget() const { return reducedTarget_; }
   bool BlitFailed() const { return blitFailed_; }
+  const orvo::fx::Memories* MemoryState() const { return memories_.get(); }
+  const orvo::fx::PerfLog& Perf() const { return perfLog_; }
 
  protected:
   // Opt-ins an effect may call before Finalise.
-  void EnablePre(float scale, double pixelBudget);
+  // A fixed pre size (width above 0) replaces the computed one and uses 32-bit floats.
+  void EnablePre(float scale, double pixelBudget, int fixedWidth = 0, int fixedHeight = 0);
   void EnableState(float scale, int iterations);
   void EnableHistory(int count, float scale, float interval);
 
@@ -86,6 +91,11 @@ class FXBase : public ffglqs::Effect {
   bool BeginFrame(ProcessOpenGLStruct* record);
   void RunStabiliser();
   void RunFields();
+  orvo::fx::MemorySettings ChosenMemorySettings() const;
+  orvo::fx::MemoryFrame MemoryFrameValues() const;
+  void RunMemories();
+  void PerfFrameStart();
+  void PerfFrameEnd(int width, int height, float renderScale);
   void RunMain();
   void RunBlit();
   void RunDebris();
@@ -105,6 +115,7 @@ class FXBase : public ffglqs::Effect {
   bool preEnabled_ = false;
   float preScale_ = 0.5f;
   double prePixelBudget_ = 1036800.0;
+  int preFixedWidth_ = 0, preFixedHeight_ = 0;
   bool stateEnabled_ = false;
   float stateScale_ = 1.0f;
   int stateIterations_ = 1;
@@ -116,6 +127,8 @@ class FXBase : public ffglqs::Effect {
   std::string stateSource_;
 
   std::unique_ptr<orvo::fields::AnalysisFields> fields_;
+  std::unique_ptr<orvo::fx::Memories> memories_;
+  orvo::fx::PerfLog perfLog_;
   orvo::gl::ShaderProgram blitProgram_;
   bool blitFailed_ = false;
   orvo::fx::SharedTargetHandle reducedTarget_;

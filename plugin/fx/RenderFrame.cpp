@@ -4,23 +4,33 @@
 #include <cmath>
 
 #include "fx/FXBase.h"
+#include "fx/PassTimers.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
 using orvo::fx::OutputPath;
+using orvo::fx::PassTimerBegin;
+using orvo::fx::PassTimerReport;
 using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record) {
   if (!BeginFrame(record)) return FF_FAIL;
-  // Pass timers and the performance log hook in around each group.
+  PerfFrameStart();
+  PassTimerBegin(orvo::fx::kStab);
   RunStabiliser();
+  PassTimerBegin(orvo::fx::kFields);
   RunFields();
-  // "hist", "pre" and "state": the optional memories; this framework's
-  // effects enable none of them, so those groups draw nothing.
+  // "hist", "pre" and "state": the optional memories, each under its timer.
+  RunMemories();
+  PassTimerBegin(orvo::fx::kMain);
   RunMain();
+  PassTimerBegin(orvo::fx::kBlit);
   RunBlit();
+  PassTimerBegin(orvo::fx::kDebris);
   RunDebris();
+  PassTimerReport();
+  PerfFrameEnd(frame_.outWidth, frame_.outHeight, frame_.renderScale);
   glActiveTexture(GL_TEXTURE1);
   return FF_SUCCESS;
 }
@@ -211,6 +221,7 @@ void FXBase::DrawMainPass() {
   ScopedUnitTexture inertia(15, inertiaPre ? fields_->InertiaFieldTexture() : 0u);
   if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
   ScopedUnitTexture reveal(6, motionReveal_ ? fields_->RevealFieldTexture() : 0u);
+  orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();
   quad_.Draw();

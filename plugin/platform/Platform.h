@@ -3,6 +3,7 @@
 // channel, the documents folder, environment access and path conversion.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,20 @@ std::optional<std::string> GetEnv(const char* name);
 // UTF-8 <-> UTF-16 conversion of paths (Windows file APIs speak UTF-16).
 std::u16string Utf8ToUtf16(const std::string& text);
 std::string Utf16ToUtf8(const std::u16string& text);
+
+// A path as the file APIs take it: UTF-8 checked strictly, and text that is
+// not valid UTF-8 read in the system's ANSI code page instead (Latin-1 where
+// there is none); empty gives empty.
+std::u16string WidenPath(const std::string& path);
+
+// The separator that joins folder names in a path.
+extern const char kPathSeparator;
+
+// Whether a file or folder exists at the UTF-8 path (a status query).
+bool PathExists(const std::string& path);
+
+// Opens the file at the UTF-8 path for appending in binary mode; null when it
+// cannot be opened. Never creates a folder.
+std::FILE* OpenForAppend(const std::string& path);
 
 }  // namespace orvo::platform

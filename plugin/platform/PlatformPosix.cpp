@@ -5,6 +5,8 @@
 #include <EGL/egl.h>
 #include <dlfcn.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -51,7 +53,9 @@ std::string DocumentsFolder() {
   const std::string home = GetEnv("HOME").value_or("");
   if (home.empty()) return {};
   std::string docs = XdgDocumentsFromConfig(home);
-  if (docs.empty()) docs = home + "/Documents";
+  // As xdg-user-dir: the variable counts where the configuration is silent.
+  if (docs.empty()) docs = GetEnv("XDG_DOCUMENTS_DIR").value_or("");
+  if (docs.empty() || docs.front() != '/') docs = home + "/Documents";
   while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
   return docs;
 }
@@ -117,6 +121,69 @@ std::string Utf16ToUtf8(const std::u16string& text) {
     }
   }
   return out;
+}
+
+namespace {
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool DecodeUtf8(const std::string& text, std::u16string* out) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = 0;
+    char32_t cp = 0;
+    if (c < 0x80) {
+      len = 1, cp = c;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      len = 2, cp = c & 0x1Fu;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3, cp = c & 0x0Fu;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4, cp = c & 0x07u;
+    } else {
+      return false;
+    }
+    if (i + len > text.size()) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u) return false;
+      cp = (cp << 6) | (next & 0x3Fu);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp < 0xE000))
+      return false;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out->push_back(static_cast<char16_t>(cp));
+    }
+    i += len;
+  }
+  return true;
+}
+}  // namespace
+
+std::u16string WidenPath(const std::string& path) {
+  std::u16string wide;
+  if (DecodeUtf8(path, &wide)) return wide;
+  // POSIX has no ANSI code page: bytes that are not UTF-8 are read as Latin-1.
+  wide.clear();
+  for (const char c : path) wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+const char kPathSeparator = '/';
+
+// POSIX file names are bytes: the UTF-8 text is the name as it stands, so a
+// name that is not valid UTF-8 is still found.
+bool PathExists(const std::string& path) {
+  struct stat status {};
+  return !path.empty() && ::stat(path.c_str(), &status) == 0;
+}
+
+std::FILE* OpenForAppend(const std::string& path) {
+  if (path.empty()) return nullptr;
+  return std::fopen(path.c_str(), "ab");
 }
 
 }  // namespace orvo::platform

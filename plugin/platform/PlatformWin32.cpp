@@ -5,6 +5,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <cstdlib>
 
 namespace orvo::platform {
@@ -63,6 +66,37 @@ std::string Utf16ToUtf8(const std::u16string& text) {
   WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
                       nullptr);
   return out;
+}
+
+std::u16string WidenPath(const std::string& path) {
+  if (path.empty()) return {};
+  const int size = static_cast<int>(path.size());
+  UINT codePage = CP_UTF8;
+  int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+  if (n <= 0) {
+    codePage = CP_ACP;
+    n = MultiByteToWideChar(codePage, 0, path.data(), size, nullptr, 0);
+    if (n <= 0) return {};
+  }
+  std::u16string out(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(codePage, codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0, path.data(), size,
+                      reinterpret_cast<wchar_t*>(out.data()), n);
+  return out;
+}
+
+const char kPathSeparator = '\\';
+
+bool PathExists(const std::string& path) {
+  const std::u16string wide = WidenPath(path);
+  if (wide.empty()) return false;
+  struct _stat64 status {};
+  return _wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &status) == 0;
+}
+
+std::FILE* OpenForAppend(const std::string& path) {
+  const std::u16string wide = WidenPath(path);
+  if (wide.empty()) return nullptr;
+  return _wfopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"ab");
 }
 
 }  // namespace orvo::platform

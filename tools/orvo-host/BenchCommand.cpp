@@ -4,16 +4,23 @@
 // rasteriser such as llvmpipe it is no GPU measurement: drawing runs on
 // worker threads, and the query covers only what the driver flushed inside
 // its bracket, from a fraction of the work to nearly all of it.
+// With --passes the plugin times its own pass groups ("FX_PASS_TIMES", set by
+// main before the plugin is loaded) and its report lines on standard error
+// are collected and averaged per size; the whole-call query is left out then,
+// because only one GL_TIME_ELAPSED query can run at a time.
 #include <GL/glew.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 
 #include "Commands.h"
 #include "HostError.h"
 #include "InputSelection.h"
+#include "PassReport.h"
+#include "StdoutCapture.h"
 
 namespace orvohost {
 namespace {
@@ -48,37 +55,95 @@ struct SizeResult {
   int width, height;
   Stats wall, gpu;
   bool gpuAvailable;
+  std::vector<PassTimes> passReports;  // with --passes: the plugin's reports of measured frames
 };
+
+// The plugin reports every 30 frames of its own count, which starts with the
+// process: whole multiples of 30 per size keep every report inside one size
+// and inside either the warm-up or the measured frames.
+long RoundUpTo30(long frames) { return (frames + 29) / 30 * 30; }
 
 SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
                      const std::vector<ParamAssignment>& assignments, int width, int height) {
   InputOptions in = options.in;
   in.size = std::to_string(width) + "x" + std::to_string(height);
-  const long total = options.warmup + options.frames;
+  const long warmup = options.passes ? RoundUpTo30(options.warmup) : options.warmup;
+  const long total = warmup + (options.passes ? RoundUpTo30(options.frames) : options.frames);
   SelectedInput input = SelectInput(in, (total + 1) / (in.fps > 0 ? in.fps : 30.0));
   FrameRunner runner(host, width, height, assignments);
   GLuint query = 0;
   glGenQueries(1, &query);
   std::vector<double> wall, gpu;
   Image frame, last;
+  std::unique_ptr<hostkit::StdoutCapture> reports;
   for (long i = 0; i < total; ++i) {
     if (input.source->Next(&frame)) last = frame;  // a short input repeats its last frame
     runner.Prepare(last, i / input.fps);
     glFinish();  // upload and host work stay out of the measurement
     hostkit::FrameOptions frameOptions;
     frameOptions.finish = true;
-    frameOptions.beforeCall = [query] { glBeginQuery(GL_TIME_ELAPSED, query); };
-    frameOptions.afterCall = [] { glEndQuery(GL_TIME_ELAPSED); };
+    if (!options.passes) {
+      frameOptions.beforeCall = [query] { glBeginQuery(GL_TIME_ELAPSED, query); };
+      frameOptions.afterCall = [] { glEndQuery(GL_TIME_ELAPSED); };
+    } else if (i == warmup) {
+      reports = std::make_unique<hostkit::StdoutCapture>(2);
+    }
     const hostkit::FrameReport report = runner.RenderPrepared(frameOptions);
     GLuint64 nanoseconds = 0;
-    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
-    if (i < options.warmup) continue;
+    if (!options.passes) glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+    if (i < warmup) continue;
     wall.push_back(report.wallSeconds * 1000.0);
     gpu.push_back(nanoseconds / 1.0e6);
   }
   glDeleteQueries(1, &query);
   const bool gpuAvailable = std::any_of(gpu.begin(), gpu.end(), [](double v) { return v > 0; });
-  return {width, height, Summarise(wall), Summarise(gpu), gpuAvailable};
+  SizeResult result{width, height, Summarise(wall), Summarise(gpu), gpuAvailable, {}};
+  if (reports) result.passReports = ParsePassReports(reports->Finish());
+  return result;
+}
+
+constexpr const char* kNoWholeCallQuery =
+    "not measured with --passes: the plugin's pass timers hold the only GL_TIME_ELAPSED query";
+
+std::string PassesNote(bool software) {
+  std::string note =
+      "GPU timer figures per pass group from the plugin's pass timing (FX_PASS_TIMES: a "
+      "GL_TIME_ELAPSED query from the start of one group to the start of the next, read back "
+      "every frame, so the waiting shows in the wall time)";
+  if (software)
+    note += "; on llvmpipe a timer query is no GPU measurement: each group's figure covers only "
+            "the part of its work the driver flushed inside the query, so read the wall time";
+  return note;
+}
+
+nlohmann::json PassesJson(const std::vector<PassTimes>& reports) {
+  if (reports.empty()) return nullptr;
+  const PassTimes mean = MeanPassTimes(reports);
+  nlohmann::json groups;
+  for (std::size_t i = 0; i < mean.size(); ++i) groups[kPassGroups[i]] = mean[i];
+  return {{"reports", reports.size()}, {"groups", groups}};
+}
+
+void PrintPasses(const std::vector<SizeResult>& results, const std::string& note) {
+  std::printf("\n%s, ms per frame\n", note.c_str());
+  std::printf("%-11s", "size");
+  for (const char* group : kPassGroups) std::printf(" %8s", group);
+  std::printf(" %8s %8s\n", "sum", "reports");
+  for (const auto& r : results) {
+    const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+    if (r.passReports.empty()) {
+      std::printf("%-11s %8s\n", size.c_str(), "n/a");
+      continue;
+    }
+    const PassTimes mean = MeanPassTimes(r.passReports);
+    double sum = 0.0;
+    std::printf("%-11s", size.c_str());
+    for (double v : mean) {
+      std::printf(" %8.3f", v);
+      sum += v;
+    }
+    std::printf(" %8.3f %8zu\n", sum, r.passReports.size());
+  }
 }
 
 }  // namespace
@@ -110,26 +175,37 @@ int RunBench(PluginHost& host, const BenchOptions& options) {
                               "measurement, it covers only what the driver flushed inside the "
                               "query (a fraction of the work or nearly all); trust the wall time"
                             : "GPU timer query (GL_TIME_ELAPSED): time the GPU spent on the frame's commands";
+  const long frames = options.passes ? RoundUpTo30(options.frames) : options.frames;
+  const long warmup = options.passes ? RoundUpTo30(options.warmup) : options.warmup;
+  const std::string passesNote = PassesNote(software);
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& r : results)
-      list.push_back({{"width", r.width}, {"height", r.height}, {"wall", ToJson(r.wall)},
-                      {"gpu_timer", r.gpuAvailable ? ToJson(r.gpu) : nlohmann::json()}});
-    std::cout << nlohmann::json{{"renderer", renderer},  {"frames", options.frames},
-                                {"warmup", options.warmup}, {"wall_note", "code 17 followed by glFinish"},
-                                {"gpu_timer_note", gpuNote}, {"sizes", list}}
-                     .dump(2)
-              << "\n";
+    for (const auto& r : results) {
+      nlohmann::json size = {{"width", r.width}, {"height", r.height}, {"wall", ToJson(r.wall)},
+                             {"gpu_timer", r.gpuAvailable ? ToJson(r.gpu) : nlohmann::json()}};
+      if (options.passes) size["passes_gpu_timer_ms"] = PassesJson(r.passReports);
+      list.push_back(size);
+    }
+    nlohmann::json doc = {{"renderer", renderer},  {"frames", frames},
+                          {"warmup", warmup}, {"wall_note", "code 17 followed by glFinish"},
+                          {"gpu_timer_note", options.passes ? kNoWholeCallQuery : gpuNote},
+                          {"sizes", list}};
+    if (options.passes) doc["passes_note"] = passesNote;
+    std::cout << doc.dump(2) << "\n";
     return 0;
   }
-  std::printf("renderer: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(), options.frames,
-              options.warmup);
+  std::printf("renderer: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(), frames,
+              warmup);
   std::printf("wall time of one frame (code 17 + glFinish), ms\n");
   std::printf("%-11s %9s %9s %9s %9s %9s\n", "size", "median", "p10", "p90", "min", "max");
   for (const auto& r : results)
     std::printf("%-11s %9.2f %9.2f %9.2f %9.2f %9.2f\n",
                 (std::to_string(r.width) + "x" + std::to_string(r.height)).c_str(), r.wall.median,
                 r.wall.p10, r.wall.p90, r.wall.min, r.wall.max);
+  if (options.passes) {
+    PrintPasses(results, passesNote);
+    return 0;
+  }
   std::printf("\n%s, ms\n", gpuNote);
   std::printf("%-11s %9s %9s %9s\n", "size", "median", "p10", "p90");
   for (const auto& r : results) {

@@ -48,6 +48,7 @@ struct BenchOptions {
   long frames = 30;
   long warmup = 10;
   bool json = false;
+  bool passes = false;  // the plugin's per-group GPU timers (FX_PASS_TIMES)
 };
 
 int RunRender(PluginHost& host, const RenderOptions& options);

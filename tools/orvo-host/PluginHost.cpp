@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 
 #include "HostError.h"
@@ -128,6 +129,14 @@ Image FrameRunner::Render(const Image& input, double seconds) {
   Image out(width_, height_, true);
   out.rgba = output_.ReadRGBA8(hostkit::RowOrder::TopDown);
   return out;
+}
+
+void SetEnvironment(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value);
+#else
+  ::setenv(name, value, 1);
+#endif
 }
 
 }  // namespace orvohost

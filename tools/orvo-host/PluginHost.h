@@ -50,6 +50,9 @@ class PluginHost {
 };
 
 // Drives one instance frame by frame: upload, time, frame call, readback.
+// Sets a variable in the process environment, for the plugin to read when it is loaded.
+void SetEnvironment(const char* name, const char* value);
+
 class FrameRunner {
  public:
   FrameRunner(PluginHost& host, int width, int height,

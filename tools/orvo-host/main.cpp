@@ -70,8 +70,14 @@ int main(int argc, char** argv) {
   benchCommand->add_option("--frames", bench.frames, "measured frames per size (default 30)");
   benchCommand->add_option("--warmup", bench.warmup, "frames before measuring (default 10)");
   benchCommand->add_flag("--json", bench.json, "print JSON");
+  benchCommand->add_flag("--passes", bench.passes,
+                         "also the plugin's GPU timer per pass group (sets FX_PASS_TIMES; frames "
+                         "and warm-up round up to multiples of 30)");
 
   CLI11_PARSE(app, argc, argv);
+
+  // The plugin reads FX_PASS_TIMES once, when it is loaded.
+  if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
 
   try {
     orvohost::PluginHost host(plugin);
