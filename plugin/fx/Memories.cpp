@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "fx/MemoryTargets.h"
+#include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
@@ -97,7 +97,7 @@ bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
   for (gl::RenderTarget& target : echo_) target.Release();
   echoSize_ = {};
   for (int k = 0; k < settings_.historyCount; ++k) {
-    if (!CreateMemoryTarget(echo_[k], size, GL_RGBA8)) {
+    if (!echo_[k].Create(size.width, size.height, GL_RGBA8)) {
       for (gl::RenderTarget& target : echo_) target.Release();
       return false;
     }
@@ -113,7 +113,7 @@ bool Memories::EnsurePre(const MemoryFrame& frame) {
   pre_.Release();
   preSize_ = {};
   const GLenum format = settings_.preFixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
-  if (!CreateMemoryTarget(pre_, size, format)) return false;
+  if (!pre_.Create(size.width, size.height, format)) return false;
   preSize_ = size;
   return true;
 }
@@ -124,13 +124,8 @@ bool Memories::EnsureState(const MemoryFrame& frame, bool* reallocated) {
                                    settings_.stateScale);
   if (size == stateSize_ && state_[0].Exists()) return true;
   *reallocated = true;
-  state_.Release();
   stateSize_ = {};
-  if (!CreateMemoryTarget(state_[0], size, GL_RGBA16F) ||
-      !CreateMemoryTarget(state_[1], size, GL_RGBA16F)) {
-    state_.Release();
-    return false;
-  }
+  if (!state_.Create(size.width, size.height, GL_RGBA16F)) return false;
   stateSize_ = size;
   return true;
 }
@@ -143,18 +138,7 @@ int Memories::EchoSlotFor(int i) const {
 }
 
 void Memories::BindCommonSamplers(gl::ShaderProgram& program, const MemoryFrame& frame) {
-  // Every sampler on a unit of its own, so an unbound one never aliases the input.
-  program.SetInt("inputTexture", 0);
-  program.SetInt("maskField", 1);
-  program.SetInt("motionField", 3);
-  program.SetInt("preTex", 4);
-  program.SetInt("physField", 5);
-  program.SetInt("revealField", 6);
-  program.SetInt("stateTex", 8);
-  program.SetInt("echoTex0", 9);
-  program.SetInt("echoTex1", 10);
-  program.SetInt("echoTex2", 11);
-  program.SetInt("echoTex3", 12);
+  AssignSamplerUnits(program);
   program.SetFloat2("maxUV", frame.maxUV[0], frame.maxUV[1]);
   program.SetFloat2("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
   program.SetFloat("beatClock", frame.beatClock);

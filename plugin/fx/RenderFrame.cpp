@@ -5,6 +5,7 @@
 
 #include "fx/FXBase.h"
 #include "fx/PassTimers.h"
+#include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
@@ -187,20 +188,7 @@ void FXBase::DrawMainPass() {
   orvo::gl::ShaderProgram& program = shader_;
   glUseProgram(program.Name());
 
-  // Every sampler gets its own unit, bound or not, so that an unbound one
-  // never aliases the input on unit 0.
-  program.SetInt("inputTexture", 0);
-  program.SetInt("maskField", 1);
-  program.SetInt("motionField", 3);
-  program.SetInt("preTex", 4);
-  program.SetInt("physField", 5);
-  program.SetInt("revealField", 6);
-  program.SetInt("stateTex", 8);
-  program.SetInt("echoTex0", 9);
-  program.SetInt("echoTex1", 10);
-  program.SetInt("echoTex2", 11);
-  program.SetInt("echoTex3", 12);
-  program.SetInt("inertiaField", 15);
+  orvo::fx::AssignSamplerUnits(program);
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
   program.SetFloat2("fieldTexel", f.fieldTexel[0], f.fieldTexel[1]);
