@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fx/FXBase.h"
+#include "support/DirectRig.h"
 #include "support/PluginFixture.h"
 
 namespace orvo::test {
@@ -25,7 +26,6 @@ struct MemoryOptions {
   int stateIterations = 1;
 };
 
-// What the probe's main pass shows ("Probe").
 // What the probe's main pass shows. The frame's output is always valid
 // premultiplied colour, so every probe keeps its colour at or below alpha:
 // kState shows the state's rgb at alpha 1, kStateAlpha its alpha / 4 in all four.
@@ -45,14 +45,14 @@ class MemoryEffect : public FXBase {
   explicit MemoryEffect(const MemoryOptions& options);
 };
 
+// A DirectRig around a MemoryEffect.
 class MemoryRig {
  public:
   MemoryRig(const MemoryOptions& options, int width, int height);
-  ~MemoryRig();
-  bool Ok() const { return ok_; }
+  bool Ok() const { return rig_.Ok(); }
   MemoryEffect& Effect() { return *effect_; }
   const fx::Memories& Memory() { return *effect_->MemoryState(); }
-  void Set(const char* name, float value);
+  void Set(const char* name, float value) { rig_.Set(name, value); }
   // One frame of a flat input colour at the given host time.
   FFResult Render(double hostTime, std::uint8_t r = 0, std::uint8_t g = 0, std::uint8_t b = 0);
   // The output pixel at the centre.
@@ -61,11 +61,9 @@ class MemoryRig {
   void SetViewport(int width, int height);
 
  private:
-  std::unique_ptr<MemoryEffect> effect_;
-  hostkit::InputTexture input_;
-  hostkit::HostFramebuffer output_;
+  MemoryEffect* effect_;  // owned by rig_
+  DirectRig rig_;
   int width_, height_;
-  bool ok_ = false;
 };
 
 // Reads a texture's level 0 as floats through a temporary framebuffer.

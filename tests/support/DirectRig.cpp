@@ -9,12 +9,11 @@ namespace orvo::test {
 DirectRig::DirectRig(int width, int height)
     : DirectRig(width, height, std::make_unique<KALO_Streak>()) {}
 
-DirectRig::DirectRig(int width, int height, std::unique_ptr<KALO_Streak> effect)
+DirectRig::DirectRig(int width, int height, std::unique_ptr<FXBase> effect)
     : effect_(std::move(effect)) {
   if (!EnsureGLContext()) return;
-  KALO_Streak prototype;
-  for (FFUInt32 i = 0; i < prototype.GetNumParams(); ++i)
-    effect_->SetFloatParameter(i, prototype.FindParamInfo(i)->defaultValue);
+  for (FFUInt32 i = 0; i < effect_->GetNumParams(); ++i)
+    effect_->SetFloatParameter(i, effect_->FindParamInfo(i)->defaultValue);
   const FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(width),
                                     static_cast<FFUInt32>(height)};
   if (effect_->InitGL(&viewport) != FF_SUCCESS) {

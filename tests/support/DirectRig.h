@@ -1,5 +1,6 @@
-// Drives a streak instance inside the test process, so that tests can look at
-// the framework's per-frame decisions and targets, not only at its output.
+// Drives an effect of the family (the streak unless a test brings another)
+// inside the test process, so that tests can look at the framework's
+// per-frame decisions and targets, not only at its output.
 #pragma once
 
 #include <memory>
@@ -9,16 +10,16 @@
 
 namespace orvo::test {
 
-// A KALO_Streak made and set up as a host would (defaults applied, GL set-up
+// An effect made and set up as a host would (defaults applied, GL set-up
 // with the viewport), with an input texture and a host framebuffer.
 class DirectRig {
  public:
   DirectRig(int width, int height);
   // The same with an effect the test made (a subclass, say).
-  DirectRig(int width, int height, std::unique_ptr<KALO_Streak> effect);
+  DirectRig(int width, int height, std::unique_ptr<FXBase> effect);
   ~DirectRig();
   bool Ok() const { return ok_; }
-  KALO_Streak& Effect() { return *effect_; }
+  FXBase& Effect() { return *effect_; }
   void Set(const char* name, float value);
   // Uploads the image, binds the host framebuffer with a full viewport and
   // processes one frame at the given host time.
@@ -29,7 +30,7 @@ class DirectRig {
   Image Output() const;
 
  private:
-  std::unique_ptr<KALO_Streak> effect_;
+  std::unique_ptr<FXBase> effect_;
   hostkit::InputTexture input_;
   hostkit::HostFramebuffer output_;
   bool ok_ = false;
