@@ -99,6 +99,7 @@ FFResult FXBase::Init() {
 void FXBase::Clean() {
   if (fields_) fields_->ReleasePrograms();
   blitProgram_.Release();
+  debris_.Release();
   if (fields_) fields_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
