@@ -68,8 +68,11 @@ vec4 tileSample(vec2 tile, vec2 q)
 
 void addPiece(int i, vec2 P, vec2 C, vec3 env, inout Layers L)
 {
-	vec4 S0 = texelFetch(s0Tex, ivec2(i, 0), 0);
+	// A dead piece draws nothing and casts no shadow (the shadow is scaled by
+	// step(0.001, life)): one fetch decides.
 	vec4 S1 = texelFetch(s1Tex, ivec2(i, 0), 0);
+	if (S1.x <= 0.0) return;
+	vec4 S0 = texelFetch(s0Tex, ivec2(i, 0), 0);
 	vec4 S2 = texelFetch(s2Tex, ivec2(i, 0), 0);
 	vec4 S3 = texelFetch(s3Tex, ivec2(i, 0), 0);
 	float fi = float(i);
@@ -88,7 +91,7 @@ void addPiece(int i, vec2 P, vec2 C, vec3 env, inout Layers L)
 	}
 
 	float ext = sz0 * (1.0 + 8.0 * mStretch * spd) * (1.0 + mExpand) * 1.7 + 0.2 * mFlutA + 1.5 * spd * lastDt;
-	if (length(P - cp) > ext || S1.x <= 0.0) return;
+	if (length(P - cp) > ext) return;
 
 	float age = (1.0 - S1.x) * mLife;
 	float ph = S2.y;

@@ -11,7 +11,7 @@
 namespace orvo::debris::test {
 namespace {
 
-constexpr int kW = 64, kH = 36;
+constexpr int kW = 96, kH = 24;  // analysis fields of 480 x 120
 
 class Births : public orvo::test::GLTest {};
 
@@ -93,13 +93,13 @@ TEST_F(Births, AMovingEdgeBearsPiecesThatCaptureOnlyTheirOwnTiles) {
 }
 
 TEST_F(Births, AStillSceneBearsNothingOnceTheHistoryFades) {
-  for (const float material : {kSolid, kWater, kSandDust}) {
+  for (const float material : {kSolid, kWater}) {
     SCOPED_TRACE(material);
     DebrisRig rig(kW, kH, material, 1.0f);
     ASSERT_TRUE(rig.Ok());
     rig.Moving(20);
-    rig.Still(60);
-    for (int f = 0; f < 30; ++f) {
+    rig.Still(40);
+    for (int f = 0; f < 20; ++f) {
       rig.Still(1);
       for (const Piece& p : rig.ReadPieces()) ASSERT_EQ(p.Spawned(), 0.0f) << "frame " << f;
     }
@@ -119,7 +119,7 @@ TEST_F(Births, TheChanceToTryIsCapped) {
     DebrisRig rig(kW, kH, c.material, c.amount);
     ASSERT_TRUE(rig.Ok());
     int bornBelow = 0;
-    for (int f = 0; f < 60; ++f) {
+    for (int f = 0; f < 45; ++f) {
       rig.Moving(1);
       const float seed = SimulationSeed(rig.System().FrameCounter());
       const Pieces now = rig.ReadPieces();

@@ -162,8 +162,8 @@ TEST_F(DebrisPath, DebrisClockAndCounterStandStillWhileOff) {
 }
 
 TEST_F(DebrisPath, AutoRendersExactlyAsLight) {
-  DebrisRig autoRig(64, 36, kAuto, 1.0f);
-  DebrisRig light(64, 36, kLight, 1.0f);
+  DebrisRig autoRig(96, 24, kAuto, 1.0f);
+  DebrisRig light(96, 24, kLight, 1.0f);
   ASSERT_TRUE(autoRig.Ok() && light.Ok());
   int live = 0;
   for (int k = 0; k < 30; ++k) {

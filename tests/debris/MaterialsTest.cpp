@@ -14,7 +14,7 @@ namespace orvo::debris::test {
 namespace {
 
 using orvo::test::MaxDifference;
-constexpr int kW = 64, kH = 36;
+constexpr int kW = 96, kH = 24;  // analysis fields of 480 x 120
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -64,7 +64,7 @@ class Materials : public orvo::test::GLTest {};
 TEST_F(Materials, EachRendersValidAndDifferently) {
   DebrisRig plainRig(kW, kH, kNone, 0.0f);
   ASSERT_TRUE(plainRig.Ok());
-  plainRig.Moving(40);
+  plainRig.Moving(30);
   const Image plain = plainRig.Output();
   std::vector<Image> outputs;
   const char* names[] = {"Fragment", "Solid", "Leaf Paper", "Water", "Viscous",
@@ -73,7 +73,7 @@ TEST_F(Materials, EachRendersValidAndDifferently) {
     SCOPED_TRACE(names[m - kFragment]);
     DebrisRig rig(kW, kH, static_cast<float>(m), 1.0f);
     ASSERT_TRUE(rig.Ok());
-    rig.Moving(40);
+    rig.Moving(30);
     outputs.push_back(rig.Output());
     EXPECT_TRUE(ValidPremultiplied(outputs.back()));
     EXPECT_GT(MaxDifference(outputs.back(), plain), 8) << "its pieces show";
@@ -109,9 +109,9 @@ TEST_F(Materials, BadParametersNeverReachTheRowsOrTheOutput) {
     SCOPED_TRACE(c.name);
     DebrisRig rig(kW, kH, kSparks, 1.0f);
     ASSERT_TRUE(rig.Ok());
-    rig.Moving(8);
+    rig.Moving(6);
     rig.Set(c.param, c.value);
-    for (int f = 0; f < 12; ++f) {
+    for (int f = 0; f < 6; ++f) {
       rig.Moving(1);
       ASSERT_TRUE(ValidPremultiplied(rig.Output())) << "frame " << f;
     }

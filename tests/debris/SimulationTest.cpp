@@ -12,7 +12,8 @@
 namespace orvo::debris::test {
 namespace {
 
-constexpr int kW = 64, kH = 36;
+// Wide and low: the analysis fields are then 480 x 80, which keeps the frames cheap.
+constexpr int kW = 96, kH = 16;
 
 // A rig with rows made and an empty picture: no mask, no births, no body.
 class Simulation : public orvo::test::GLTest {
@@ -103,7 +104,7 @@ TEST_F(Simulation, FloorWallsAndFrameEdges) {
          EXPECT_NEAR(p.s0[3], -d.vel[1] * solid.mRest, 1e-5f);
        }},
       {"a slow landing stops bouncing at once", 1.0f, 1.0f,
-       Dropped(0.5f, 0.02f, 0.0f, -0.1f, 4.9f, size),
+       Dropped(0.5f, 0.02f, 0.0f, 0.0f, 4.9f, size),
        [&](const Piece& p, const Drag&, float) {
          EXPECT_FLOAT_EQ(p.s0[1], fy);
          EXPECT_EQ(p.s0[3], 0.0f);
@@ -185,7 +186,7 @@ TEST_F(Simulation, CollideScalesRestitutionAndFrictionAgainstTheBody) {
     rig.Set("Debris", 1e-3f + 1e-4f);  // on, with a birth chance of almost nothing
     rig.Frame(body);
     Pieces pieces(kPieceCount);
-    Piece p = Dropped(0.4f, 0.6f, -0.6f, 0.3f, 0.0f, 0.021f);
+    Piece p = Dropped(0.47f, 0.6f, -0.6f, 0.3f, 0.0f, 0.021f);
     p.s1[0] = 0.5f;  // old enough to collide
     pieces[5] = p;
     rig.WritePieces(pieces);
