@@ -17,7 +17,7 @@ mkdir -p out
 "$build/orvo-host" sheet --demo --size 320x180 --at 2 \
   --sweep Length=0.25:0.85:3 --sweep Motion_Mode -o out/demo-sheet.png
 # The ten debris materials thrown off the figure, 1.3 s into the clip.
-"$build/orvo-host" sheet --demo --size 256x144 --at 1.3 --background black \
-  --param Debris=0.8 --param Scope=Person \
+"$build/orvo-host" sheet --demo --size 320x180 --at 1.3 --wrap 5 --background black \
+  --param Debris=0.8 --param Scope=Person --param Darken=0.3 \
   --sweep "Material=Fragment,Solid,Leaf Paper,Water,Viscous,Gas Fire,Light,Sparks,Sand Dust,Digital" \
   -o out/materials-sheet.png

@@ -146,7 +146,7 @@ TEST_F(DebrisPath, ACompileFailureSwitchesDebrisOffForTheContext) {
   EXPECT_TRUE(rig.System().ProgramsReady());
 }
 
-TEST_F(DebrisPath, DebrisClockAndCounterStandStillWhileOff) {
+TEST_F(DebrisPath, ClockAndCounterStandStillWhileOffAndTheCleanUpReleasesAll) {
   DebrisRig rig(64, 36, kSolid, 1.0f);
   ASSERT_TRUE(rig.Ok());
   rig.Still(3);
@@ -159,6 +159,18 @@ TEST_F(DebrisPath, DebrisClockAndCounterStandStillWhileOff) {
   rig.Set("Material", kSolid);
   rig.Still(1);
   EXPECT_EQ(rig.System().FrameCounter(), 4);
+
+  // The GL clean-up lets go of everything debris held.
+  KALO_Streak& effect = rig.Rig().Effect();
+  ASSERT_TRUE(rig.System().Row(0).Exists());
+  ASSERT_NE(effect.DebrisTarget().record, nullptr);
+  ASSERT_EQ(effect.DeInitGL(), FF_SUCCESS);
+  EXPECT_FALSE(rig.System().ProgramsReady());
+  EXPECT_FALSE(rig.System().Atlas().Exists());
+  for (int r = 0; r < kStateRowCount; ++r) EXPECT_FALSE(rig.System().Row(r).Exists());
+  EXPECT_EQ(effect.DebrisTarget().record, nullptr);
+  const FFGLViewportStruct viewport{0, 0, 64, 36};
+  ASSERT_EQ(effect.InitGL(&viewport), FF_SUCCESS);
 }
 
 TEST_F(DebrisPath, AutoRendersExactlyAsLight) {
