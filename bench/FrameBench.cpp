@@ -34,7 +34,9 @@ Host& SharedHost() {
   return host;
 }
 
-void FrameTime(benchmark::State& state) {
+// Runs the measured loop; `debris` 0 leaves the defaults, 1 sets "Material"
+// off explicitly, 2 throws "Sparks" off the figure (its mask from alpha).
+void MeasureFrames(benchmark::State& state, int debris) {
   Host& host = SharedHost();
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   if (!host.plugin) {
@@ -48,11 +50,25 @@ void FrameTime(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
+  if (debris > 0) {
+    instance->SetParameter("Scope", "Person", &error);
+    instance->SetParameter("Debris", 0.8f, &error);
+    instance->SetParameter("Material", debris == 2 ? "Sparks" : "None", &error);
+  }
   hostkit::InputTexture input;
   hostkit::FrameOptions options;
   options.finish = true;
   long frame = 0;
   bool ok = true;
+  // With debris, half a second of the clip first, so that pieces are alive
+  // when the measurement starts.
+  for (; debris > 0 && frame < 15; ++frame) {
+    const double seconds = frame / 30.0;
+    const orvohost::Image picture = orvohost::RenderDemoFrame(width, height, seconds);
+    input.Upload(picture.rgba.data(), width, height, hostkit::RowOrder::TopDown);
+    instance->SetTime(seconds);
+    ok = instance->ProcessFrame(input, output, options).Succeeded() && ok;
+  }
   for (auto _ : state) {
     state.PauseTiming();
     const double seconds = frame++ / 30.0;
@@ -67,10 +83,28 @@ void FrameTime(benchmark::State& state) {
   state.counters["pixels"] = static_cast<double>(width) * height;
 }
 
+void FrameTime(benchmark::State& state) { MeasureFrames(state, 0); }
+
+// Debris off and on at output sizes: the compositing visits every piece for
+// every pixel, so its cost grows with the output.
+void DebrisFrameTime(benchmark::State& state) {
+  MeasureFrames(state, state.range(2) != 0 ? 2 : 1);
+}
+
 BENCHMARK(FrameTime)
     ->Args({160, 90})
     ->Args({320, 180})
     ->Args({640, 360})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+BENCHMARK(DebrisFrameTime)
+    ->ArgNames({"w", "h", "debris"})
+    ->Args({1280, 720, 0})
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and renders the built-in demo clip through
-# the plugin to out/demo.mp4, with a contact sheet in out/demo-sheet.png.
+# the plugin to out/demo.mp4, with contact sheets in out/demo-sheet.png and
+# out/materials-sheet.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -15,3 +16,8 @@ mkdir -p out
 # clip from its start up to 2 s so the motion and physics fields are warm.
 "$build/orvo-host" sheet --demo --size 320x180 --at 2 \
   --sweep Length=0.25:0.85:3 --sweep Motion_Mode -o out/demo-sheet.png
+# The ten debris materials thrown off the figure, 1.3 s into the clip.
+"$build/orvo-host" sheet --demo --size 320x180 --at 1.3 --wrap 5 --background black \
+  --param Debris=0.8 --param Scope=Person --param Darken=0.3 \
+  --sweep "Material=Fragment,Solid,Leaf Paper,Water,Viscous,Gas Fire,Light,Sparks,Sand Dust,Digital" \
+  -o out/materials-sheet.png

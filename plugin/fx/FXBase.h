@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
 #include "fx/Memories.h"
@@ -35,6 +36,8 @@ struct FrameValues {
   unsigned frameInput = 0;        // the host's input, or its stabilised copy
   orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
+  unsigned hostFramebuffer = 0;   // draw binding before the main pass is redirected
+  orvo::debris::DebrisParams debris;  // debris parameters as read in "main", sanitised
 };
 
 class FXBase : public ffglqs::Effect {
@@ -59,6 +62,8 @@ class FXBase : public ffglqs::Effect {
   bool BlitFailed() const { return blitFailed_; }
   const orvo::fx::Memories* MemoryState() const { return memories_.get(); }
   const orvo::fx::PerfLog& Perf() const { return perfLog_; }
+  orvo::debris::DebrisSystem& Debris() { return debris_; }
+  const orvo::fx::SharedTargetHandle& DebrisTarget() const { return debrisTarget_; }
 
  protected:
   // Opt-ins an effect may call before Finalise.
@@ -105,6 +110,7 @@ class FXBase : public ffglqs::Effect {
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;
   bool EnsureBlitProgram();
+  bool SecureDebris();
 
   // Switches and settings.
   int defaultMaterial_ = 0;
@@ -133,6 +139,7 @@ class FXBase : public ffglqs::Effect {
   bool blitFailed_ = false;
   orvo::fx::SharedTargetHandle reducedTarget_;
   orvo::fx::SharedTargetHandle debrisTarget_;
+  orvo::debris::DebrisSystem debris_;
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
 

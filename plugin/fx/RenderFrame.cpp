@@ -137,11 +137,16 @@ bool FXBase::EnsureBlitProgram() {
 
 void FXBase::RunMain() {
   FrameValues& f = frame_;
-  const float material = ParamValue("Material", 0.0f);
-  const float debris = ParamValue("Debris", 0.0f);
-  // The debris system is not part of this build: its resources are never
-  // ready, so the frame takes the reduced or direct path.
-  const bool debrisReady = false;
+  GLint hostFramebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
+  f.hostFramebuffer = static_cast<unsigned>(hostFramebuffer);
+  orvo::debris::DebrisParams raw;
+  raw.material = ParamValue("Material", 0.0f);
+  raw.amount = ParamValue("Debris", 0.0f);
+  f.debris = orvo::debris::SanitiseDebrisParams(raw);
+  const float material = f.debris.material;
+  const float debris = f.debris.amount;
+  const bool debrisReady = orvo::fx::WantsDebris(material, debris) && SecureDebris();
   bool reducedReady = false;
   if (!(orvo::fx::WantsDebris(material, debris) && debrisReady) &&
       orvo::fx::IsReducedScale(f.renderScale)) {
@@ -176,10 +181,6 @@ void FXBase::RunBlit() {
   orvo::gl::ScopedUnitTexture source(0, reducedTarget_.Target()->Texture());
   blitProgram_.SetInt("src", 0);
   quad_.Draw();
-}
-
-void FXBase::RunDebris() {
-  // Runs only on the debris path, which this build never takes.
 }
 
 void FXBase::DrawMainPass() {

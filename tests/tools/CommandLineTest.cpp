@@ -43,6 +43,8 @@ TEST(CommandLineErrors, SayWhatIsWrongAndWriteNothing) {
       {"plugin that does not load", "--plugin " + folder + "/none.so params", "cannot load"},
       {"sweep of an unknown parameter", "sheet --demo --sweep Speed=0:1:2",
        "unknown parameter \"Speed\""},
+      {"wrap of two sweeps", "sheet --demo --sweep Length=0:1:2 --sweep Mix=0:1:2 --wrap 1",
+       "--wrap takes one sweep"},
   };
   for (const ErrorCase& c : cases) {
     const bool writes = c.arguments.rfind("render", 0) == 0 || c.arguments.rfind("sheet", 0) == 0;

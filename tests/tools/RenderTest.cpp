@@ -103,6 +103,18 @@ TEST(ContactSheet, GridHasOneCellPerValueWithLabels) {
   EXPECT_EQ(decoded.height, 2 * (72 + 19) + 26);
 }
 
+TEST(ContactSheet, WrapBreaksOneSweepIntoRows) {
+  const std::string folder = orvo::test::ScratchFolder("sheet-wrap");
+  const std::string output = folder + "/sheet.png";
+  const auto result = RunHost(
+      "sheet --demo --size 128x72 --sweep Length=0:1:5 --wrap 3 --at 0 --quiet -o " + output);
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  const Decoded decoded = DecodeAll(output);
+  // Five cells, three across: two rows, the second one short.
+  EXPECT_EQ(decoded.width, 3 * (128 + 6) + 6);
+  EXPECT_EQ(decoded.height, 2 * (72 + 19) + 26);
+}
+
 TEST(StillRender, MixZeroGivesBackTheInput) {
   const std::string folder = orvo::test::ScratchFolder("still");
   // An asymmetric card, opaque on the left and translucent on the right.

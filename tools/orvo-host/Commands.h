@@ -25,6 +25,7 @@ struct RenderOptions {
   bool realtime = false;
   bool quiet = false;
   std::string background;
+  int wrap = 0;  // with one sweep: at most this many cells per row, 0 for one row
 };
 
 struct ParamsOptions {
@@ -39,6 +40,7 @@ struct SheetOptions {
   double at = 1.0;
   bool quiet = false;
   std::string background;
+  int wrap = 0;  // with one sweep: at most this many cells per row, 0 for one row
 };
 
 struct BenchOptions {

@@ -59,15 +59,28 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     frames.push_back(Resized(ToPremultiplied(frame), input.width, input.height));
   if (frames.empty()) throw HostError("the input gave no frame to render");
 
-  const std::size_t columns = sweeps[0].values.size();
-  const std::size_t rows = sweeps.size() > 1 ? sweeps[1].values.size() : 1;
-  std::string longest;
-  for (std::size_t r = 0; r < rows; ++r)
-    for (std::size_t c = 0; c < columns; ++c) {
-      const std::string label = CellLabel(sweeps, sweeps.size() > 1 ? std::vector<std::size_t>{c, r}
-                                                                     : std::vector<std::size_t>{c});
-      if (label.size() > longest.size()) longest = label;
+  // Cells: one sweep across (wrapped after --wrap cells), a second one down.
+  struct Cell {
+    std::vector<std::size_t> index;
+    std::size_t column, row;
+  };
+  std::vector<Cell> cells;
+  if (options.wrap < 0) throw HostError("--wrap must not be negative");
+  if (options.wrap > 0 && sweeps.size() > 1) throw HostError("--wrap takes one sweep");
+  const std::size_t count = sweeps[0].values.size();
+  const std::size_t columns =
+      options.wrap > 0 ? std::min(count, static_cast<std::size_t>(options.wrap)) : count;
+  const std::size_t rows = sweeps.size() > 1 ? sweeps[1].values.size() : (count + columns - 1) / columns;
+  for (std::size_t r = 0; r < (sweeps.size() > 1 ? rows : 1); ++r)
+    for (std::size_t c = 0; c < count; ++c) {
+      if (sweeps.size() > 1) cells.push_back({{c, r}, c, r});
+      else cells.push_back({{c}, c % columns, c / columns});
     }
+  std::string longest;
+  for (const Cell& cell : cells) {
+    const std::string label = CellLabel(sweeps, cell.index);
+    if (label.size() > longest.size()) longest = label;
+  }
   const int scale = LabelScale(longest, input.width);
   const int labelHeight = kGlyphHeight * scale + 2 * kPad;
   const int titleHeight = kGlyphHeight * 2 + 2 * kPad;
@@ -83,27 +96,23 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     std::copy(kPaper.begin(), kPaper.end(), &sheet.rgba[i * 4]);
   DrawText(sheet, title, kPad, kPad, 2, kInk);
 
-  Progress progress("sheet " + options.output, static_cast<long>(rows * columns * frames.size()),
+  Progress progress("sheet " + options.output, static_cast<long>(cells.size() * frames.size()),
                     options.quiet);
   long done = 0;
-  for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < columns; ++c) {
-      const std::vector<std::size_t> index =
-          sweeps.size() > 1 ? std::vector<std::size_t>{c, r} : std::vector<std::size_t>{c};
-      std::vector<ParamAssignment> assignments = fixed;
-      for (std::size_t s = 0; s < sweeps.size(); ++s)
-        assignments.push_back({sweeps[s].name, sweeps[s].values[index[s]]});
-      FrameRunner runner(host, input.width, input.height, assignments);
-      Image output;
-      for (std::size_t f = 0; f < frames.size(); ++f) {
-        output = runner.Render(frames[f], f / input.fps);
-        progress.Update(++done);
-      }
-      const int x = kPad + static_cast<int>(c) * cellWidth;
-      const int y = titleHeight + static_cast<int>(r) * cellHeight;
-      Blit(ToStraight(OverBackground(output, background)), sheet, x, y);
-      DrawText(sheet, CellLabel(sweeps, index), x, y + input.height + kPad, scale, kInk);
+  for (const Cell& cell : cells) {
+    std::vector<ParamAssignment> assignments = fixed;
+    for (std::size_t s = 0; s < sweeps.size(); ++s)
+      assignments.push_back({sweeps[s].name, sweeps[s].values[cell.index[s]]});
+    FrameRunner runner(host, input.width, input.height, assignments);
+    Image output;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+      output = runner.Render(frames[f], f / input.fps);
+      progress.Update(++done);
     }
+    const int x = kPad + static_cast<int>(cell.column) * cellWidth;
+    const int y = titleHeight + static_cast<int>(cell.row) * cellHeight;
+    Blit(ToStraight(OverBackground(output, background)), sheet, x, y);
+    DrawText(sheet, CellLabel(sweeps, cell.index), x, y + input.height + kPad, scale, kInk);
   }
   WritePng(options.output, sheet);
   progress.Finish(done);

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   sheetCommand->add_option("--at", sheet.at, "time of the frame shown, seconds (default 1)");
   sheetCommand->add_flag("-q,--quiet", sheet.quiet, "no progress output");
   sheetCommand->add_option("--background", sheet.background, "cell background colour");
+  sheetCommand->add_option("--wrap", sheet.wrap, "with one sweep: start a new row after N cells");
 
   orvohost::BenchOptions bench;
   CLI::App* benchCommand = app.add_subcommand("bench", "time frames per viewport size");

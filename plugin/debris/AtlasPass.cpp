@@ -1,0 +1,25 @@
+// The atlas capture: one 384 x 256 draw into the non-current atlas.
+#include "debris/DebrisPasses.h"
+#include "gl/GL.h"
+#include "gl/ScopedBindings.h"
+
+namespace orvo::debris {
+
+void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                      const gl::RenderTarget& target, const AtlasValues& v) {
+  gl::ScopedFBOBinding bind(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
+  glViewport(0, 0, target.Width(), target.Height());
+  gl::ScopedShaderBinding use(program.Name());
+  gl::ScopedUnitTexture fx(0, v.fxTex);
+  gl::ScopedUnitTexture prev(1, v.prevAtlas);
+  gl::ScopedUnitTexture s0(2, v.row0);
+  gl::ScopedUnitTexture s2(3, v.row2);
+  program.SetInt("fxTex", 0);
+  program.SetInt("prevAtlas", 1);
+  program.SetInt("s0Tex", 2);
+  program.SetInt("s2Tex", 3);
+  program.SetFloat("aspect", v.aspect);
+  quad.Draw();
+}
+
+}  // namespace orvo::debris

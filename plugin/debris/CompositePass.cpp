@@ -1,0 +1,42 @@
+// The compositing: one full-screen draw into the host's framebuffer over the
+// output rectangle; it also scales the reduced-size effect image up.
+#include "debris/DebrisPasses.h"
+#include "gl/GL.h"
+#include "gl/ScopedBindings.h"
+
+namespace orvo::debris {
+
+void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                   const CompositeValues& v) {
+  const MaterialPreset& p = *v.preset;
+  gl::ScopedFBOBinding bind(v.framebuffer, gl::ScopedFBOBinding::RestorePrevious);
+  glViewport(v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3]);
+  gl::ScopedShaderBinding use(program.Name());
+  gl::ScopedUnitTexture fx(0, v.fxTex);
+  gl::ScopedUnitTexture atlas(1, v.atlas);
+  gl::ScopedUnitTexture s0(2, v.rows[0]);
+  gl::ScopedUnitTexture s1(3, v.rows[1]);
+  gl::ScopedUnitTexture s2(4, v.rows[2]);
+  gl::ScopedUnitTexture s3(5, v.rows[3]);
+  program.SetInt("fxTex", 0);
+  program.SetInt("atlasTex", 1);
+  program.SetInt("s0Tex", 2);
+  program.SetInt("s1Tex", 3);
+  program.SetInt("s2Tex", 4);
+  program.SetInt("s3Tex", 5);
+  program.SetFloat("aspect", v.aspect);
+  program.SetFloat("ptime", v.ptime);
+  program.SetFloat("mLife", p.mLife);
+  program.SetFloat("lastDt", v.lastDt);
+  program.SetFloat("mStretch", p.mStretch);
+  program.SetFloat("mExpand", p.mExpand);
+  program.SetFloat("mTwinkle", p.mTwinkle);
+  program.SetFloat("mAdditive", p.mAdditive);
+  program.SetFloat("mQuant", p.mQuant);
+  program.SetFloat("mFlutA", p.mFlutA);
+  program.SetFloat("mFlutW", p.mFlutW);
+  program.SetInt("mShape", p.mShape);
+  quad.Draw();
+}
+
+}  // namespace orvo::debris

@@ -1,0 +1,62 @@
+// The three debris passes, one function each (defined beside its fragment
+// program). Each draws one quad and leaves every binding as it found it, with
+// GL_TEXTURE0 active and no program current.
+#pragma once
+
+#include "debris/MaterialPresets.h"
+#include "gl/RenderTarget.h"
+#include "gl/ScreenQuad.h"
+#include "gl/ShaderProgram.h"
+
+namespace orvo::debris {
+
+inline constexpr int kPieceCount = 96;
+inline constexpr int kStateRowCount = 4;
+inline constexpr int kAtlasWidth = 384;   // 12 tiles of 32 texels
+inline constexpr int kAtlasHeight = 256;  // 8 tiles of 32 texels
+
+struct SimulationValues {
+  unsigned fxTex = 0;                     // this frame's main-pass result
+  unsigned rows[kStateRowCount] = {};     // current state rows
+  unsigned physField = 0;
+  unsigned maskField = 0;
+  unsigned motionField = 0;               // the mask field when useMotion is false
+  bool useMotion = false;
+  float dt = 1.0f / 60.0f;                // frame step, seconds
+  float amount = 0.35f;
+  float inertia = 1.0f;
+  float seed = 1.0f;
+  float aspect = 1.7778f;
+  float collide = 1.0f;                   // "Collide", scales the preset's mCollide
+  float ground = 1.0f;                    // "Ground"
+  const MaterialPreset* preset = nullptr;
+};
+// Four draws, stage 0..3, each into the matching target of `next`.
+void DrawSimulation(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                    gl::RenderTarget* const next[kStateRowCount], const SimulationValues& values);
+
+struct AtlasValues {
+  unsigned fxTex = 0;
+  unsigned prevAtlas = 0;  // current atlas
+  unsigned row0 = 0;       // new state rows 0 and 2
+  unsigned row2 = 0;
+  float aspect = 1.7778f;
+};
+void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                      const gl::RenderTarget& target, const AtlasValues& values);
+
+struct CompositeValues {
+  unsigned fxTex = 0;
+  unsigned atlas = 0;                  // new atlas
+  unsigned rows[kStateRowCount] = {};  // new state rows
+  float aspect = 1.7778f;
+  float ptime = 0.0f;                  // debris clock, seconds
+  float lastDt = 1.0f / 60.0f;
+  const MaterialPreset* preset = nullptr;
+  unsigned framebuffer = 0;            // the host's, as bound before the main pass
+  int viewport[4] = {0, 0, 1, 1};      // the output rectangle
+};
+void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                   const CompositeValues& values);
+
+}  // namespace orvo::debris

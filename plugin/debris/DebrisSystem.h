@@ -1,0 +1,76 @@
+// The debris particle system of one instance: its three programs (compiled
+// together once per GL context), the 96 x 1 state rows and the atlas, each a
+// pair sharing one current index, the frame counter and the debris clock.
+#pragma once
+
+#include "debris/DebrisPasses.h"
+#include "debris/DebrisParams.h"
+#include "gl/RenderTarget.h"
+#include "gl/ScreenQuad.h"
+#include "gl/ShaderProgram.h"
+
+namespace orvo::debris {
+
+// What the frame pipeline hands over each debris frame.
+struct DebrisFrame {
+  unsigned fxTex = 0;           // debris intermediate with this frame's main pass
+  int fxWidth = 0, fxHeight = 0;
+  unsigned physField = 0;
+  unsigned maskField = 0;
+  unsigned motionField = 0;     // 0 when the framework does not own the motion parameters
+  float frameDt = 1.0f / 60.0f;
+  DebrisParams params;          // sanitised
+  int defaultRow = 6;           // the effect's row for "Auto"
+  unsigned framebuffer = 0;     // the host's, captured before the main pass was redirected
+  int viewport[4] = {0, 0, 1, 1};
+};
+
+class DebrisSystem {
+ public:
+  DebrisSystem() = default;
+  ~DebrisSystem() = default;  // GL names go in Release(), with the context current
+  DebrisSystem(const DebrisSystem&) = delete;
+  DebrisSystem& operator=(const DebrisSystem&) = delete;
+
+  // Compiles the programs once (a failure is kept until Release) and makes
+  // the state rows and the atlas once, cleared. False when anything is missing.
+  bool Ensure();
+  // Simulation, atlas capture, flip, compositing into frame.framebuffer.
+  void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
+  // GL clean-up: programs, rows, atlas; the failed flag and counters reset.
+  void Release();
+
+  bool Failed() const { return failed_; }
+  bool ProgramsReady() const { return simProgram_.IsReady(); }
+  int FrameCounter() const { return frameCounter_; }
+  float Clock() const { return ptime_; }
+  int CurrentIndex() const { return current_; }
+  const gl::RenderTarget& Row(int row) const { return rows_[row][current_]; }
+  const gl::RenderTarget& Atlas() const { return atlas_[current_]; }
+  const gl::RenderTarget& PreviousAtlas() const { return atlas_[1 - current_]; }
+
+  // Test seam: the simulation program is compiled from this text instead.
+  void ReplaceSimulationTextForTesting(const char* text) { simText_ = text; }
+
+ private:
+  bool EnsurePrograms();
+  bool EnsureTargets();
+  void ReleaseTargets();
+
+  gl::ShaderProgram simProgram_;
+  gl::ShaderProgram atlasProgram_;
+  gl::ShaderProgram renderProgram_;
+  bool failed_ = false;
+  const char* simText_ = nullptr;
+
+  gl::RenderTarget rows_[kStateRowCount][2];
+  gl::RenderTarget atlas_[2];
+  int current_ = 0;
+  int frameCounter_ = 0;  // n
+  float ptime_ = 0.0f;    // seconds, wraps at 4096
+};
+
+// (n mod 9973) x 0.61803 + 1, the per-frame seed of the simulation.
+float SimulationSeed(int frameCounter);
+
+}  // namespace orvo::debris

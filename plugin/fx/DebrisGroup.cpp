@@ -1,0 +1,44 @@
+// The debris side of the frame schedule: securing the debris resources at the
+// start of "main", and the "debris" group (simulation, atlas, compositing).
+#include <cstdint>
+
+#include "fx/FXBase.h"
+#include "gl/GL.h"
+
+// Programs and state rows once per context, the intermediate at Wr x Hr from
+// the registry. Anything missing switches debris off for this frame.
+bool FXBase::SecureDebris() {
+  if (!debris_.Ensure()) return false;
+  return orvo::fx::SharedTargetRegistry::AcquireShared(
+      debrisTarget_, static_cast<std::uint32_t>(frame_.renderWidth),
+      static_cast<std::uint32_t>(frame_.renderHeight));
+}
+
+void FXBase::RunDebris() {
+  FrameValues& f = frame_;
+  if (f.path != orvo::fx::OutputPath::Debris) return;
+  orvo::debris::DebrisParams raw = f.debris;
+  raw.collide = ParamValue("Collide", 1.0f);
+  raw.ground = ParamValue("Ground", 1.0f);
+  raw.inertia = ParamValue("Inertia", 1.0f);
+  f.debris = orvo::debris::SanitiseDebrisParams(raw);
+
+  orvo::debris::DebrisFrame d;
+  const orvo::gl::RenderTarget* fx = debrisTarget_.Target();
+  d.fxTex = fx->Texture();
+  d.fxWidth = fx->Width();
+  d.fxHeight = fx->Height();
+  d.physField = fields_->PhysFieldTexture();
+  d.maskField = fields_->MaskFieldTexture();
+  d.motionField = motionEnabled_ ? fields_->MotionFieldTexture() : 0u;
+  d.frameDt = fields_->FrameDt();
+  d.params = f.debris;
+  d.defaultRow = defaultMaterial_;
+  d.framebuffer = f.hostFramebuffer;
+  d.viewport[0] = f.outX;
+  d.viewport[1] = f.outY;
+  d.viewport[2] = f.outWidth;
+  d.viewport[3] = f.outHeight;
+  RestoreOutputViewport();
+  debris_.Run(d, quad_);
+}
