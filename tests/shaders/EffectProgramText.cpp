@@ -2,7 +2,17 @@
 // set-up, and its parameter declarations.
 #include "EffectProgramText.h"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "effects/streak/KALO_Streak.h"
+#include "gl/GL.h"
+#include "gl/RenderTarget.h"
+#include "gl/ScopedBindings.h"
+#include "gl/ScreenQuad.h"
+#include "orvo_core_texts.h"
+#include "support/GLTestContext.h"
 
 namespace orvo::test {
 
@@ -14,6 +24,38 @@ std::string ParameterUniforms() {
 std::string StreakMainFragment() {
   const KALO_Streak streak;
   return streak.MainFragmentText();
+}
+
+std::vector<float> RenderStreakMain(int width, int height, const std::vector<UnitTexture>& textures,
+                                    const std::function<void(gl::ShaderProgram&)>& bind) {
+  const std::string fragment = StreakMainFragment();
+  gl::ShaderProgram program;
+  gl::RenderTarget target;
+  gl::ScreenQuad quad;
+  std::vector<float> pixels;
+  if (!program.Compile(glsl::kEffectVertex, nullptr, fragment.c_str()) ||
+      !target.Create(width, height, GL_RGBA32F) || !quad.Create()) {
+    ADD_FAILURE() << "could not set up the main program";
+  } else {
+    {
+      gl::ScopedFBOBinding framebuffer(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
+      gl::ScopedShaderBinding use(program.Name());
+      std::vector<std::unique_ptr<gl::ScopedUnitTexture>> bound;
+      for (const UnitTexture& t : textures)
+        bound.push_back(std::make_unique<gl::ScopedUnitTexture>(t.unit, t.texture));
+      glViewport(0, 0, width, height);
+      program.SetFloat2("resolution", static_cast<float>(width), static_cast<float>(height));
+      program.SetFloat2("maxUV", 1.0f, 1.0f);
+      program.SetFloat2("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
+      bind(program);
+      quad.Draw();
+    }
+    pixels = ReadPixelsRGBA32F(target.Framebuffer(), width, height);
+  }
+  quad.Release();
+  target.Release();
+  program.Release();
+  return pixels;
 }
 
 }  // namespace orvo::test

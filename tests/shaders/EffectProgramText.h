@@ -2,7 +2,11 @@
 // plugin itself: fragment header, one float uniform per parameter, main source.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "gl/ShaderProgram.h"
 
 namespace orvo::test {
 
@@ -10,5 +14,19 @@ namespace orvo::test {
 std::string ParameterUniforms();
 // The text the plugin compiles: header + parameter uniforms + assembled main source.
 std::string StreakMainFragment();
+
+// A texture for one unit of a draw.
+struct UnitTexture {
+  int unit;
+  unsigned texture;
+};
+
+// Draws that main program once over a width x height RGBA32F target, with the
+// textures bound on their units, the viewport, resolution, maxUV 1 and a
+// 270-row field texel set, and `bind` adding the test's uniforms; the pixels,
+// bottom row first, or empty (with a test failure) when the program cannot be
+// set up.
+std::vector<float> RenderStreakMain(int width, int height, const std::vector<UnitTexture>& textures,
+                                    const std::function<void(gl::ShaderProgram&)>& bind);
 
 }  // namespace orvo::test

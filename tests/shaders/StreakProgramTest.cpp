@@ -37,32 +37,9 @@ class StreakProgramTest : public GLTest {
 
   // Draws the main program over a kWidth x kHeight float target.
   std::vector<float> Render(const FloatTexture& input, const std::map<std::string, float>& parameters) {
-    const std::string fragment = StreakMainFragment();
-    gl::ShaderProgram program;
-    gl::RenderTarget target;
-    gl::ScreenQuad quad;
-    std::vector<float> pixels;
-    if (!program.Compile(glsl::kEffectVertex, nullptr, fragment.c_str()) ||
-        !target.Create(kWidth, kHeight, GL_RGBA32F) || !quad.Create()) {
-      ADD_FAILURE() << "could not set up the main program";
-    } else {
-      {
-        gl::ScopedFBOBinding framebuffer(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
-        gl::ScopedShaderBinding use(program.Name());
-        gl::ScopedUnitTexture inputBinding(0, input.Name());
-        glViewport(0, 0, kWidth, kHeight);
-        program.SetFloat2("resolution", kWidth, kHeight);
-        program.SetFloat2("maxUV", 1.0f, 1.0f);
-        program.SetFloat2("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
-        for (const auto& [name, value] : parameters) program.SetFloat(name.c_str(), value);
-        quad.Draw();
-      }
-      pixels = ReadPixelsRGBA32F(target.Framebuffer(), kWidth, kHeight);
-    }
-    quad.Release();
-    target.Release();
-    program.Release();
-    return pixels;
+    return RenderStreakMain(kWidth, kHeight, {{0, input.Name()}}, [&](gl::ShaderProgram& program) {
+      for (const auto& [name, value] : parameters) program.SetFloat(name.c_str(), value);
+    });
   }
 };
 

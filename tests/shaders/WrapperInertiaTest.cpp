@@ -64,43 +64,19 @@ class WrapperInertiaTest : public GLTest {
   // lookup) and a physics field holding displacement d everywhere, either per
   // pixel or through the precomputed low-pass field.
   std::vector<float> Render(float dx, float dy, float inertia, bool precomputed) {
-    const std::string fragment = StreakMainFragment();
     FloatTexture input(kWidth, kHeight, CoordinateCard());
     FloatTexture phys(8, 8, Uniform(8, 8, 0.0f, 0.0f, precomputed ? 0.0f : dx, precomputed ? 0.0f : dy));
     FloatTexture low(8, 8, Uniform(8, 8, dx, dy, 0.0f, 1.0f));
-    gl::ShaderProgram program;
-    gl::RenderTarget target;
-    gl::ScreenQuad quad;
-    std::vector<float> pixels;
-    if (!program.Compile(glsl::kEffectVertex, nullptr, fragment.c_str()) ||
-        !target.Create(kWidth, kHeight, GL_RGBA32F) || !quad.Create()) {
-      ADD_FAILURE() << "could not set up the main program";
-    } else {
-      {
-        gl::ScopedFBOBinding framebuffer(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
-        gl::ScopedShaderBinding use(program.Name());
-        gl::ScopedUnitTexture inputBinding(0, input.Name());
-        gl::ScopedUnitTexture physBinding(5, phys.Name());
-        gl::ScopedUnitTexture lowBinding(15, low.Name());
-        glViewport(0, 0, kWidth, kHeight);
-        program.SetInt("inputTexture", 0);
-        program.SetInt("physField", 5);
-        program.SetInt("inertiaField", 15);
-        program.SetFloat("fxInertiaPre", precomputed ? 1.0f : 0.0f);
-        program.SetFloat2("resolution", kWidth, kHeight);
-        program.SetFloat2("maxUV", 1.0f, 1.0f);
-        program.SetFloat2("fieldTexel", 1.0f / 480.0f, 1.0f / 270.0f);
-        program.SetFloat("Mix", 0.0f);
-        program.SetFloat("Length", 0.5f);
-        program.SetFloat("Inertia", inertia);
-        quad.Draw();
-      }
-      pixels = ReadPixelsRGBA32F(target.Framebuffer(), kWidth, kHeight);
-    }
-    quad.Release();
-    target.Release();
-    program.Release();
-    return pixels;
+    const std::vector<UnitTexture> textures = {{0, input.Name()}, {5, phys.Name()}, {15, low.Name()}};
+    return RenderStreakMain(kWidth, kHeight, textures, [&](gl::ShaderProgram& program) {
+      program.SetInt("inputTexture", 0);
+      program.SetInt("physField", 5);
+      program.SetInt("inertiaField", 15);
+      program.SetFloat("fxInertiaPre", precomputed ? 1.0f : 0.0f);
+      program.SetFloat("Mix", 0.0f);
+      program.SetFloat("Length", 0.5f);
+      program.SetFloat("Inertia", inertia);
+    });
   }
 };
 
