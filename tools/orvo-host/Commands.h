@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "OutputGuard.h"
 #include "PluginHost.h"
 
 namespace orvohost {
@@ -14,6 +15,7 @@ struct InputOptions {
   bool demo = false;
   std::string size;   // "WxH"; empty: the input's size (640x360 for the demo)
   double fps = 0.0;   // 0: the input's rate (30 for the demo)
+  bool fpsGiven = false;  // --fps was on the command line (and must be > 0)
   double start = 0.0;
 };
 
@@ -22,9 +24,13 @@ struct RenderOptions {
   std::string output;
   std::vector<std::string> params;
   long frames = 0;  // 0: all of a video, one for a still, 4 s of the demo
+  bool framesGiven = false;
   bool realtime = false;
   bool quiet = false;
   std::string background;
+  Overwrite overwrite = Overwrite::Refuse;
+  bool keepPartial = false;   // an interrupted render keeps what it wrote
+  bool ignoreErrors = false;  // a damaged input ends the render without failing it
 };
 
 struct ParamsOptions {
@@ -39,6 +45,7 @@ struct SheetOptions {
   double at = 1.0;
   bool quiet = false;
   std::string background;
+  Overwrite overwrite = Overwrite::Refuse;
 };
 
 struct BenchOptions {

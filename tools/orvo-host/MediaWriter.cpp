@@ -15,6 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "HostError.h"
+#include "OutputName.h"
 
 namespace orvohost {
 
@@ -121,7 +122,7 @@ Image Prepare(const Image& premultiplied, const std::optional<Colour>& backgroun
 class PngSink : public FrameSink {
  public:
   PngSink(const std::string& path, const OutputSettings& settings)
-      : path_(path), settings_(settings), sequence_(path.find('%') != std::string::npos) {
+      : path_(path), name_(path), settings_(settings) {
     // Fail before rendering when the folder is not writable.
     const std::string probe = TemporaryName(NameFor(0));
     std::FILE* file = std::fopen(probe.c_str(), "wb");
@@ -135,7 +136,7 @@ class PngSink : public FrameSink {
   }
   void Write(const Image& premultiplied) override {
     const std::string name = NameFor(written_.size());
-    if (!sequence_ && !written_.empty()) {
+    if (!name_.IsSequence() && !written_.empty()) {
       // One file: keep the last frame, as a still render wants.
       std::remove(TemporaryName(name).c_str());
       written_.clear();
@@ -150,15 +151,10 @@ class PngSink : public FrameSink {
   }
 
  private:
-  std::string NameFor(std::size_t index) const {
-    if (!sequence_) return path_;
-    std::vector<char> buffer(path_.size() + 32);
-    std::snprintf(buffer.data(), buffer.size(), path_.c_str(), static_cast<int>(index));
-    return buffer.data();
-  }
+  std::string NameFor(std::size_t index) const { return name_.For(static_cast<long>(index)); }
   std::string path_;
+  OutputName name_;
   OutputSettings settings_;
-  bool sequence_;
   bool finished_ = false;
   std::vector<std::string> written_;
 };
@@ -215,6 +211,9 @@ class VideoSink : public FrameSink {
       // 4:2:0 needs even sizes; an odd edge is rounded up by rescaling.
       width += width % 2;
       height += height % 2;
+      if (width != settings.width || height != settings.height)
+        std::fprintf(stderr, "orvo-host: note: %s stores even sizes only; %dx%d is written as %dx%d\n",
+                     codec ? codec->name : "H.264", settings.width, settings.height, width, height);
     }
     if (!codec) throw HostError(std::string("FFmpeg offers no encoder for ") + container);
     AVRational rate = av_d2q(settings.fps, 100000);

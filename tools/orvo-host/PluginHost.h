@@ -39,6 +39,8 @@ class PluginHost {
 
   // Creates the GL context on first use; throws when no GL 4.1 core exists.
   void EnsureGL();
+  // Throws when a viewport side is above the GL's texture or viewport limit.
+  void CheckViewport(int width, int height);
   // An instance at width x height with the assignments applied in order.
   std::unique_ptr<hostkit::Instance> NewInstance(int width, int height,
                                                  const std::vector<ParamAssignment>& assignments);

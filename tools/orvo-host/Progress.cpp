@@ -44,6 +44,10 @@ void Progress::Update(long done) {
   lastPrint_ = now;
 }
 
+void Progress::Clear() {
+  if (!quiet_ && terminal_) std::fprintf(stderr, "\r\033[K");
+}
+
 void Progress::Finish(long done) {
   if (quiet_) return;
   if (terminal_) std::fprintf(stderr, "\r\033[K");

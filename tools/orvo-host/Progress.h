@@ -12,6 +12,8 @@ class Progress {
   Progress(std::string what, long total, bool quiet);
   void Update(long done);
   void Finish(long done);
+  // Clears the bar from a terminal line, so that a message can follow.
+  void Clear();
 
  private:
   std::string Line(long done, bool withTimeLeft) const;

@@ -2,10 +2,13 @@
 // steps by exactly 1/fps per frame, so a render is reproducible; --realtime
 // follows the wall clock instead.
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 
 #include "Commands.h"
 #include "HostError.h"
 #include "InputSelection.h"
+#include "Interrupt.h"
 #include "MediaWriter.h"
 #include "Progress.h"
 
@@ -13,13 +16,15 @@ namespace orvohost {
 
 int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
+  if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
   const auto assignments = ParseAssignments(host, options.params);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
-  if (options.frames < 0) throw HostError("--frames must not be negative");
 
   long frames = options.frames;
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
+  CheckOutputs(OutputFiles(options.output, frames), InputFiles(options.in.input),
+               options.overwrite);
   OutputSettings settings;
   settings.width = input.width;
   settings.height = input.height;
@@ -33,11 +38,21 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, assignments);
 
+  CatchInterrupts();
   Progress progress("render " + options.output, frames, options.quiet);
   const auto wallStart = std::chrono::steady_clock::now();
   Image frame;
   long done = 0;
-  while ((frames == 0 || done < frames) && input.source->Next(&frame)) {
+  while ((frames == 0 || done < frames) && !PendingInterrupt()) {
+    try {
+      if (!input.source->Next(&frame)) break;
+    } catch (const InputDamaged& damaged) {
+      if (!options.ignoreErrors || done == 0) throw;
+      progress.Clear();
+      std::fprintf(stderr, "orvo-host: warning: %s; keeping the %ld frames before it\n",
+                   damaged.what(), done);
+      break;
+    }
     const double seconds =
         options.realtime
             ? options.in.start +
@@ -46,6 +61,18 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
     sink->Write(runner.Render(frame, seconds));
     ++done;
     progress.Update(done);
+  }
+  if (const int signal = PendingInterrupt()) {
+    progress.Clear();
+    if (options.keepPartial && done > 0) {
+      sink->Finish();
+      std::fprintf(stderr, "orvo-host: interrupted; kept %ld frames in %s\n", done,
+                   options.output.c_str());
+    } else {
+      sink.reset();  // removes the temporary files
+      std::fprintf(stderr, "orvo-host: interrupted after %ld frames; nothing written\n", done);
+    }
+    return 128 + signal;
   }
   if (done == 0) throw HostError("the input gave no frame to render");
   sink->Finish();

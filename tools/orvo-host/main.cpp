@@ -14,7 +14,9 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
   command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
   if (!sizeList)
     command->add_option("--size", in.size, "host viewport WIDTHxHEIGHT (default: the input's size)");
-  command->add_option("--fps", in.fps, "frames per second (default: the input's rate)");
+  command->add_option_function<double>(
+      "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
+      "frames per second (default: the input's rate)");
   command->add_option("--start", in.start, "start this many seconds into the input");
 }
 
@@ -23,6 +25,13 @@ CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
   return command->add_option(name, values, help)
       ->expected(1)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+}
+
+void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
+  command->add_flag_callback("-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
+                             "overwrite an existing output");
+  command->add_flag_callback("-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
+                             "never overwrite an existing output");
 }
 
 }  // namespace
@@ -41,11 +50,18 @@ int main(int argc, char** argv) {
       ->required();
   AddRepeatable(renderCommand, "--param", render.params,
                 "NAME=VALUE; NAME or display name, VALUE a number or option label");
-  renderCommand->add_option("--frames", render.frames, "number of frames to render");
+  renderCommand->add_option_function<long>(
+      "--frames", [&render](long frames) { render.frames = frames, render.framesGiven = true; },
+      "number of frames to render (at least 1)");
   renderCommand->add_flag("--realtime", render.realtime, "host time from the wall clock");
   renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
   renderCommand->add_option("--background", render.background,
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
+  AddOverwriteFlags(renderCommand, render.overwrite);
+  renderCommand->add_flag("--keep-partial", render.keepPartial,
+                          "on Ctrl-C or SIGTERM keep the frames written so far as a complete file");
+  renderCommand->add_flag("--ignore-errors", render.ignoreErrors,
+                          "a damaged input ends the render with the frames before the damage");
 
   orvohost::ParamsOptions params;
   CLI::App* paramsCommand = app.add_subcommand("params", "list the plugin's parameters");
@@ -61,6 +77,7 @@ int main(int argc, char** argv) {
   sheetCommand->add_option("--at", sheet.at, "time of the frame shown, seconds (default 1)");
   sheetCommand->add_flag("-q,--quiet", sheet.quiet, "no progress output");
   sheetCommand->add_option("--background", sheet.background, "cell background colour");
+  AddOverwriteFlags(sheetCommand, sheet.overwrite);
 
   orvohost::BenchOptions bench;
   CLI::App* benchCommand = app.add_subcommand("bench", "time frames per viewport size");
