@@ -175,7 +175,7 @@ AudioProbe ProbeAudio(const std::string& path) {
   probe.channels = parameters->ch_layout.nb_channels;
   AVPacket* packet = av_packet_alloc();
   AVFrame* frame = av_frame_alloc();
-  double sumSquares = 0.0, previous = 0.0;
+  double sumSquares = 0.0, previous = 1.0;
   long samples = 0, crossings = 0;
   auto take = [&] {
     while (avcodec_receive_frame(decoder, frame) == 0) {
@@ -192,8 +192,11 @@ AudioProbe ProbeAudio(const std::string& path) {
         else if (fmt == AV_SAMPLE_FMT_S32P || fmt == AV_SAMPLE_FMT_S32)
           v = reinterpret_cast<const int32_t*>(frame->data[0])[slot] / 2147483648.0;
         sumSquares += v * v;
-        if ((v >= 0.0) != (previous >= 0.0)) ++crossings;
-        previous = v;
+        // With hysteresis, so that coding noise near zero adds no crossings.
+        if (std::abs(v) > 0.1 && (v > 0.0) != (previous > 0.0)) {
+          ++crossings;
+          previous = v;
+        }
       }
       samples += frame->nb_samples;
     }
@@ -231,6 +234,8 @@ VideoProbe ProbeVideo(const std::string& path) {
     probe.codec = avcodec_get_name(parameters->codec_id);
     const char* pixel = av_get_pix_fmt_name(static_cast<AVPixelFormat>(parameters->format));
     probe.pixelFormat = pixel ? pixel : "";
+    const AVDictionaryEntry* alpha = av_dict_get(format->streams[index]->metadata, "alpha_mode", nullptr, 0);
+    probe.alphaTagged = alpha && std::string(alpha->value) == "1";
   }
   avformat_close_input(&format);
   return probe;

@@ -38,6 +38,7 @@ struct VideoProbe {
   std::string codec;        // FFmpeg's codec name
   std::string pixelFormat;  // of the stream
   std::string container;    // the demuxer's name
+  bool alphaTagged = false;  // VP9 in WebM: alpha_mode=1 on the stream
 };
 VideoProbe ProbeVideo(const std::string& path);
 

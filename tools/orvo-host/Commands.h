@@ -29,6 +29,10 @@ struct RenderOptions {
   bool quiet = false;
   std::string background;
   Overwrite overwrite = Overwrite::Refuse;
+  std::string codec;    // empty: the extension's default
+  int crf = -1;
+  std::string quality;
+  bool noAudio = false;
   bool keepPartial = false;   // an interrupted render keeps what it wrote
   bool ignoreErrors = false;  // a damaged input ends the render without failing it
 };
@@ -62,6 +66,7 @@ int RunRender(PluginHost& host, const RenderOptions& options);
 int RunParams(PluginHost& host, const ParamsOptions& options);
 int RunSheet(PluginHost& host, const SheetOptions& options);
 int RunBench(PluginHost& host, const BenchOptions& options);
+int RunCodecs();
 
 
 }  // namespace orvohost

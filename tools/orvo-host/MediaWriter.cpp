@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -12,8 +13,11 @@ extern "C" {
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
+#include "AudioTrack.h"
+#include "Codecs.h"
 #include "HostError.h"
 #include "OutputName.h"
 
@@ -33,7 +37,8 @@ void CommitFile(const std::string& temporary, const std::string& path) {
 }
 
 AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
-                            AVRational timeBase, bool globalHeader) {
+                            AVRational timeBase, bool globalHeader,
+                            const std::function<void(AVCodecContext*)>& configure = {}) {
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
   encoder->width = width;
   encoder->height = height;
@@ -41,10 +46,7 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixel
   encoder->time_base = timeBase;
   encoder->framerate = av_inv_q(timeBase);
   if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (std::string(codec->name) == "libx264") {
-    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
-    av_opt_set(encoder->priv_data, "crf", "18", 0);
-  }
+  if (configure) configure(encoder);
   const int rc = avcodec_open2(encoder, codec, nullptr);
   if (rc < 0) {
     avcodec_free_context(&encoder);
@@ -159,13 +161,33 @@ class PngSink : public FrameSink {
   std::vector<std::string> written_;
 };
 
+// Sets the codec's speed and rate control: `value` is a crf or a qscale.
+void ConfigureQuality(AVCodecContext* encoder, const CodecChoice& choice, int value) {
+  const std::string name = encoder->codec->name;
+  if (name == "libx264" || name == "libx265") av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+  if (name == "libx265") av_opt_set(encoder->priv_data, "x265-params", "log-level=error", 0);
+  if (name == "libvpx-vp9") {
+    av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
+    av_opt_set_int(encoder->priv_data, "cpu-used", 8, 0);
+    encoder->bit_rate = 0;
+  }
+  if (name == "prores_ks") av_opt_set(encoder->priv_data, "profile", "4444", 0);
+  if (std::string(choice.qualityOption) == "crf") {
+    av_opt_set_int(encoder->priv_data, "crf", value, 0);
+  } else if (std::string(choice.qualityOption) == "qscale") {
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = value * FF_QP2LAMBDA;
+  }
+}
+
 class VideoSink : public FrameSink {
  public:
-  VideoSink(const std::string& path, const OutputSettings& settings, bool alpha)
+  VideoSink(const std::string& path, const char* container, const CodecChoice& codec,
+            const OutputSettings& settings)
       : path_(path), temporary_(TemporaryName(path)), background_(settings.background) {
-    if (!alpha && !background_) background_ = Colour{0, 0, 0, 255};
+    if (codec.alphaFormat == AV_PIX_FMT_NONE && !background_) background_ = Colour{0, 0, 0, 255};
     try {
-      Open(settings, alpha);
+      Open(container, codec, settings);
     } catch (...) {
       Release();
       throw;
@@ -178,11 +200,13 @@ class VideoSink : public FrameSink {
     AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
     frame->pts = nextPts_++;
     Send(frame);
+    if (audio_) audio_->WriteUntil(nextPts_ * av_q2d(encoder_->time_base));
   }
 
   void Finish() override {
     if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
     Send(nullptr);
+    if (audio_) audio_->Finish(nextPts_ * av_q2d(encoder_->time_base));
     const int rc = av_write_trailer(muxer_);
     avio_closep(&muxer_->pb);
     opened_ = false;
@@ -195,34 +219,50 @@ class VideoSink : public FrameSink {
   }
 
  private:
-  void Open(const OutputSettings& settings, bool alpha) {
-    const char* container = alpha ? "mov" : "mp4";
+  void Open(const char* container, const CodecChoice& choice, const OutputSettings& settings) {
     avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
     if (!muxer_) throw HostError(std::string("FFmpeg offers no ") + container + " muxer");
-    const AVCodec* codec = nullptr;
+    const AVCodec* codec = FindEncoder(choice);
+    if (!codec)
+      throw HostError(std::string("this FFmpeg offers no encoder for ") + choice.name +
+                      "; see orvo-host codecs");
+    if (avformat_query_codec(muxer_->oformat, codec->id, FF_COMPLIANCE_NORMAL) != 1)
+      throw HostError(std::string("--codec ") + choice.name + " cannot go into " +
+                      Extension(path_) + "; see orvo-host codecs");
+    const bool alpha = choice.alphaFormat != AV_PIX_FMT_NONE && !settings.background;
+    const AVPixelFormat format = alpha ? choice.alphaFormat : choice.opaqueFormat;
     int width = settings.width, height = settings.height;
-    AVPixelFormat format = AV_PIX_FMT_RGBA;
-    if (alpha) {
-      codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
-    } else {
-      codec = avcodec_find_encoder_by_name("libx264");
-      if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-      format = AV_PIX_FMT_YUV420P;
-      // 4:2:0 needs even sizes; an odd edge is rounded up by rescaling.
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+    if (layout->log2_chroma_w > 0 || layout->log2_chroma_h > 0) {
+      // Subsampled chroma needs even sizes; an odd edge is rounded up by rescaling.
       width += width % 2;
       height += height % 2;
       if (width != settings.width || height != settings.height)
         std::fprintf(stderr, "orvo-host: note: %s stores even sizes only; %dx%d is written as %dx%d\n",
-                     codec ? codec->name : "H.264", settings.width, settings.height, width, height);
+                     choice.name, settings.width, settings.height, width, height);
     }
-    if (!codec) throw HostError(std::string("FFmpeg offers no encoder for ") + container);
+    int quality = choice.qualityDefault;
+    if (!settings.quality.empty()) quality = QualityValue(choice, settings.quality);
+    if (settings.crf >= 0) {
+      if (choice.qualityOption[0] == '\0')
+        throw HostError(std::string("--crf does not apply to ") + choice.name + ", which is lossless");
+      if (settings.crf < choice.qualityBest || settings.crf > choice.qualityWorst)
+        throw HostError("--crf for " + std::string(choice.name) + " goes from " +
+                        std::to_string(choice.qualityBest) + " to " + std::to_string(choice.qualityWorst));
+      quality = settings.crf;
+    }
     AVRational rate = av_d2q(settings.fps, 100000);
     encoder_ = OpenEncoder(codec, width, height, format, av_inv_q(rate),
-                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0,
+                           [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
     stream_ = avformat_new_stream(muxer_, nullptr);
     avcodec_parameters_from_context(stream_->codecpar, encoder_);
     stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = rate;
+    if (alpha && std::string(codec->name) == "libvpx-vp9")
+      av_dict_set(&stream_->metadata, "alpha_mode", "1", 0);
+    if (!settings.audioFrom.empty())
+      audio_ = AudioTrack::Open(settings.audioFrom, settings.audioStart, muxer_);
     int rc = avio_open(&muxer_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
     if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     opened_ = true;
@@ -231,8 +271,8 @@ class VideoSink : public FrameSink {
     packet_ = av_packet_alloc();
   }
 
-
   void Release() {
+    audio_.reset();
     if (opened_) {
       avio_closep(&muxer_->pb);
       if (!finished_) std::remove(temporary_.c_str());
@@ -263,6 +303,7 @@ class VideoSink : public FrameSink {
   AVStream* stream_ = nullptr;
   AVPacket* packet_ = nullptr;
   Converter converter_;
+  std::unique_ptr<AudioTrack> audio_;
   int64_t nextPts_ = 0;
   bool opened_ = false;
   bool finished_ = false;
@@ -283,10 +324,18 @@ std::string Extension(const std::string& path) {
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
   av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
   const std::string ext = Extension(path);
-  if (ext == ".png") return std::make_unique<PngSink>(path, settings);
-  if (ext == ".mp4") return std::make_unique<VideoSink>(path, settings, false);
-  if (ext == ".mov") return std::make_unique<VideoSink>(path, settings, true);
-  throw HostError("cannot tell the output format of " + path + ": use .mp4, .mov or .png");
+  if (ext == ".png") {
+    if (!settings.codec.empty() && settings.codec != "png")
+      throw HostError("a .png output is written as PNG; --codec " + settings.codec +
+                      " needs a video file");
+    return std::make_unique<PngSink>(path, settings);
+  }
+  const char* container = ContainerFor(ext);
+  if (!container)
+    throw HostError("cannot tell the output format of " + path +
+                    ": use .mp4, .mov, .mkv, .webm or .png");
+  const CodecChoice& codec = settings.codec.empty() ? DefaultCodec(ext) : FindCodec(settings.codec);
+  return std::make_unique<VideoSink>(path, container, codec, settings);
 }
 
 void WritePng(const std::string& path, const Image& straight) {

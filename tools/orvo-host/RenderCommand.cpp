@@ -29,6 +29,13 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   settings.width = input.width;
   settings.height = input.height;
   settings.fps = input.fps;
+  settings.codec = options.codec;
+  settings.crf = options.crf;
+  settings.quality = options.quality;
+  if (!options.noAudio && !options.in.demo && !input.source->IsStill()) {
+    settings.audioFrom = options.in.input;
+    settings.audioStart = options.in.start;
+  }
   if (!options.background.empty()) {
     settings.background = ParseColour(options.background);
     if (!settings.background)

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   orvohost::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
   AddInputOptions(renderCommand, render.in, false);
-  renderCommand->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .png or %04d.png")
+  renderCommand->add_option("-o,--output", render.output,
+                            "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
       ->required();
   AddRepeatable(renderCommand, "--param", render.params,
                 "NAME=VALUE; NAME or display name, VALUE a number or option label");
@@ -57,6 +58,11 @@ int main(int argc, char** argv) {
   renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
   renderCommand->add_option("--background", render.background,
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
+  renderCommand->add_option("--codec", render.codec,
+                            "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
+  renderCommand->add_option("--crf", render.crf, "the codec's rate-control value (crf, or qscale for prores)");
+  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best");
+  renderCommand->add_flag("--no-audio", render.noAudio, "leave the input's audio out");
   AddOverwriteFlags(renderCommand, render.overwrite);
   renderCommand->add_flag("--keep-partial", render.keepPartial,
                           "on Ctrl-C or SIGTERM keep the frames written so far as a complete file");
@@ -91,7 +97,10 @@ int main(int argc, char** argv) {
                          "also the plugin's GPU timer per pass group (sets FX_PASS_TIMES; frames "
                          "and warm-up round up to multiples of 30)");
 
+  CLI::App* codecsCommand = app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
+
   CLI11_PARSE(app, argc, argv);
+  if (codecsCommand->parsed()) return orvohost::RunCodecs();
 
   // The plugin reads FX_PASS_TIMES once, when it is loaded.
   if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
