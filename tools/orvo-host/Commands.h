@@ -33,6 +33,10 @@ struct RenderOptions {
   int crf = -1;
   std::string quality;
   bool noAudio = false;
+  std::string preset;      // values loaded before --param
+  std::string savePreset;  // where to write the values the render used
+  bool ease = false;       // keyframes with a smooth step
+  double bpm = 0.0;
   bool keepPartial = false;   // an interrupted render keeps what it wrote
   bool ignoreErrors = false;  // a damaged input ends the render without failing it
 };

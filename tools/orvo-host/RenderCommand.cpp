@@ -5,11 +5,13 @@
 #include <csignal>
 #include <cstdio>
 
+#include "Animation.h"
 #include "Commands.h"
 #include "HostError.h"
 #include "InputSelection.h"
 #include "Interrupt.h"
 #include "MediaWriter.h"
+#include "Preset.h"
 #include "Progress.h"
 
 namespace orvohost {
@@ -17,14 +19,17 @@ namespace orvohost {
 int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
   if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
-  const auto assignments = ParseAssignments(host, options.params);
+  const ParamPlan plan =
+      PlanParameters(host, options.preset, options.params, options.ease, options.bpm);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
 
   long frames = options.frames;
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
-  CheckOutputs(OutputFiles(options.output, frames), InputFiles(options.in.input),
-               options.overwrite);
+  std::vector<std::string> inputs = InputFiles(options.in.input);
+  if (!options.preset.empty()) inputs.push_back(options.preset);
+  CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
+  if (!options.savePreset.empty()) CheckOutputs({options.savePreset}, inputs, options.overwrite);
   OutputSettings settings;
   settings.width = input.width;
   settings.height = input.height;
@@ -43,7 +48,11 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
                       "\": use #RRGGBB or black, white, grey, green, blue");
   }
   auto sink = CreateFrameSink(options.output, settings);
-  FrameRunner runner(host, input.width, input.height, assignments);
+  FrameRunner runner(host, input.width, input.height, plan.constants);
+  if (!options.savePreset.empty()) {
+    plan.Apply(runner.Instance(), 0.0, options.in.start);
+    SavePreset(options.savePreset, host, runner.Instance());
+  }
 
   CatchInterrupts();
   Progress progress("render " + options.output, frames, options.quiet);
@@ -65,6 +74,7 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
             ? options.in.start +
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()
             : options.in.start + done / input.fps;
+    plan.Apply(runner.Instance(), seconds - options.in.start, seconds);
     sink->Write(runner.Render(frame, seconds));
     ++done;
     progress.Update(done);

@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
                             "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
       ->required();
   AddRepeatable(renderCommand, "--param", render.params,
-                "NAME=VALUE; NAME or display name, VALUE a number or option label");
+                "NAME=VALUE or NAME=SECONDS:VALUE,...; NAME or display name, VALUE a number "
+                "or option label");
   renderCommand->add_option_function<long>(
       "--frames", [&render](long frames) { render.frames = frames, render.framesGiven = true; },
       "number of frames to render (at least 1)");
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
   renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
   renderCommand->add_option("--background", render.background,
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
+  renderCommand->add_option("--preset", render.preset, "load parameter values from FILE.json");
+  renderCommand->add_option("--save-preset", render.savePreset,
+                            "write every parameter value the render uses to FILE.json");
+  renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
+  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
   renderCommand->add_option("--codec", render.codec,
                             "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
   renderCommand->add_option("--crf", render.crf, "the codec's rate-control value (crf, or qscale for prores)");
