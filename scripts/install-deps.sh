@@ -9,6 +9,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
+  libglfw3-dev libimgui-dev xvfb xauth
 )
 
 missing=()

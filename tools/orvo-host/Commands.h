@@ -41,6 +41,19 @@ struct RenderOptions {
   bool ignoreErrors = false;  // a damaged input ends the render without failing it
 };
 
+struct PreviewOptions {
+  InputOptions in;
+  std::vector<std::string> params;
+  std::string preset;
+  std::string savePreset;  // the "Save preset" button's file; empty: a new numbered name
+  bool ease = false;
+  double bpm = 0.0;
+  long frames = 0;          // > 0: play this many frames, then close (scripted runs)
+  std::string screenshot;   // the window's last picture, as PNG
+  std::vector<std::string> sets;  // NAME=VALUE through the panel's controls
+  Overwrite overwrite = Overwrite::Refuse;
+};
+
 struct ParamsOptions {
   bool json = false;
 };
@@ -71,6 +84,8 @@ int RunParams(PluginHost& host, const ParamsOptions& options);
 int RunSheet(PluginHost& host, const SheetOptions& options);
 int RunBench(PluginHost& host, const BenchOptions& options);
 int RunCodecs();
+// Throws HostError when this build has no preview window.
+int RunPreview(PluginHost& host, const PreviewOptions& options);
 
 
 }  // namespace orvohost

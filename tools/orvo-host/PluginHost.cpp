@@ -82,8 +82,14 @@ void PluginHost::Validate(const std::vector<ParamAssignment>& assignments) const
   }
 }
 
+void PluginHost::AdoptCurrentContext() {
+  std::string error;
+  if (!hostkit::LoadHostGL(&error)) throw HostError("the window's GL context: " + error);
+  adopted_ = true;
+}
+
 void PluginHost::EnsureGL() {
-  if (context_) return;
+  if (context_ || adopted_) return;
   std::string error;
   context_ = hostkit::GLContext::Create(&error);
   if (!context_)

@@ -39,6 +39,9 @@ class PluginHost {
 
   // Creates the GL context on first use; throws when no GL 4.1 core exists.
   void EnsureGL();
+  // Renders in the GL context current on this thread (a window's) instead of
+  // making a headless one.
+  void AdoptCurrentContext();
   // Throws when a viewport side is above the GL's texture or viewport limit.
   void CheckViewport(int width, int height);
   // An instance at width x height with the assignments applied in order.
@@ -47,6 +50,7 @@ class PluginHost {
 
  private:
   std::unique_ptr<hostkit::GLContext> context_;
+  bool adopted_ = false;
   std::unique_ptr<hostkit::PluginLibrary> plugin_;
   hostkit::Catalogue catalogue_;
 };

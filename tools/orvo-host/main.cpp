@@ -103,6 +103,22 @@ int main(int argc, char** argv) {
                          "also the plugin's GPU timer per pass group (sets FX_PASS_TIMES; frames "
                          "and warm-up round up to multiples of 30)");
 
+  orvohost::PreviewOptions preview;
+  CLI::App* previewCommand =
+      app.add_subcommand("preview", "a window playing the input through the plugin, with controls");
+  AddInputOptions(previewCommand, preview.in, false);
+  AddRepeatable(previewCommand, "--param", preview.params, "NAME=VALUE or NAME=SECONDS:VALUE,...");
+  previewCommand->add_option("--preset", preview.preset, "load parameter values from FILE.json");
+  previewCommand->add_option("--save-preset", preview.savePreset,
+                             "the file the \"Save preset\" button writes");
+  previewCommand->add_flag("--param-ease", preview.ease, "keyframes move with a smooth step");
+  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo");
+  previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
+  previewCommand->add_option("--screenshot", preview.screenshot,
+                             "write the window as PNG before closing (with --frames)");
+  AddRepeatable(previewCommand, "--set", preview.sets, "NAME=VALUE set through the panel's control");
+  AddOverwriteFlags(previewCommand, preview.overwrite);
+
   CLI::App* codecsCommand = app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
 
   CLI11_PARSE(app, argc, argv);
@@ -117,6 +133,7 @@ int main(int argc, char** argv) {
     if (paramsCommand->parsed()) return orvohost::RunParams(host, params);
     if (sheetCommand->parsed()) return orvohost::RunSheet(host, sheet);
     if (benchCommand->parsed()) return orvohost::RunBench(host, bench);
+    if (previewCommand->parsed()) return orvohost::RunPreview(host, preview);
   } catch (const orvohost::HostError& error) {
     std::fprintf(stderr, "orvo-host: error: %s\n", error.what());
     return 1;
