@@ -17,6 +17,7 @@ struct InputOptions {
   double fps = 0.0;   // 0: the input's rate (30 for the demo)
   bool fpsGiven = false;  // --fps was on the command line (and must be > 0)
   double start = 0.0;
+  FitMode fit = FitMode::Fit;
 };
 
 struct RenderOptions {
@@ -25,10 +26,14 @@ struct RenderOptions {
   std::vector<std::string> params;
   long frames = 0;  // 0: all of a video, one for a still, 4 s of the demo
   bool framesGiven = false;
+  double to = -1.0;        // --to: end time in seconds of the input; < 0: not given
+  double duration = -1.0;  // --duration: seconds; < 0: not given
   bool realtime = false;
   bool quiet = false;
   std::string background;
   Overwrite overwrite = Overwrite::Refuse;
+  std::string format;   // -f: the container, needed for "-o -"
+  bool jsonProgress = false;
   std::string codec;    // empty: the extension's default
   int crf = -1;
   std::string quality;
@@ -84,6 +89,7 @@ int RunParams(PluginHost& host, const ParamsOptions& options);
 int RunSheet(PluginHost& host, const SheetOptions& options);
 int RunBench(PluginHost& host, const BenchOptions& options);
 int RunCodecs();
+int PrintVersions(const PluginHost& host, const std::string& pluginPath);
 // Throws HostError when this build has no preview window.
 int RunPreview(PluginHost& host, const PreviewOptions& options);
 

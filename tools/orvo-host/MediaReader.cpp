@@ -58,7 +58,9 @@ class MediaFile : public FrameSource {
  private:
   void Open(double startSeconds) {
     const std::string& path = path_;
-    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    // "-" is standard input, as FFmpeg's own tools have it.
+    const std::string url = path == "-" ? "pipe:0" : path;
+    int rc = avformat_open_input(&format_, url.c_str(), nullptr, nullptr);
     if (rc < 0) throw HostError("cannot read input " + path + ": " + AvErrorText(rc));
     // FFmpeg reads any text file as ANSI art; that is never a clip to render.
     if (std::string(format_->iformat->name) == "tty")

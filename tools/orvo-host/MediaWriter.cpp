@@ -9,6 +9,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -184,7 +186,8 @@ class VideoSink : public FrameSink {
  public:
   VideoSink(const std::string& path, const char* container, const CodecChoice& codec,
             const OutputSettings& settings)
-      : path_(path), temporary_(TemporaryName(path)), background_(settings.background) {
+      : path_(path), temporary_(path == "-" ? path : TemporaryName(path)),
+        toStdout_(path == "-"), background_(settings.background) {
     if (codec.alphaFormat == AV_PIX_FMT_NONE && !background_) background_ = Colour{0, 0, 0, 255};
     try {
       Open(container, codec, settings);
@@ -208,14 +211,13 @@ class VideoSink : public FrameSink {
     Send(nullptr);
     if (audio_) audio_->Finish(nextPts_ * av_q2d(encoder_->time_base));
     const int rc = av_write_trailer(muxer_);
-    avio_closep(&muxer_->pb);
-    opened_ = false;
+    finished_ = true;
+    Close();
     if (rc < 0) {
-      std::remove(temporary_.c_str());
+      if (!toStdout_) std::remove(temporary_.c_str());
       throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     }
-    CommitFile(temporary_, path_);
-    finished_ = true;
+    if (!toStdout_) CommitFile(temporary_, path_);
   }
 
  private:
@@ -263,21 +265,45 @@ class VideoSink : public FrameSink {
       av_dict_set(&stream_->metadata, "alpha_mode", "1", 0);
     if (!settings.audioFrom.empty())
       audio_ = AudioTrack::Open(settings.audioFrom, settings.audioStart, muxer_);
-    int rc = avio_open(&muxer_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    std::string url = temporary_;
+    AVDictionary* options = nullptr;
+    if (toStdout_) {
+      // The video gets standard output to itself; anything else printed
+      // there (a plugin's diagnostics) goes to standard error.
+      std::fflush(stdout);
+      stdoutFd_ = dup(1);
+      dup2(2, 1);
+      url = "pipe:" + std::to_string(stdoutFd_);
+      // MP4 and QuickTime cannot seek back to write their index into a pipe.
+      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    }
+    int rc = avio_open(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+      av_dict_free(&options);
+      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    }
     opened_ = true;
-    rc = avformat_write_header(muxer_, nullptr);
+    rc = avformat_write_header(muxer_, &options);
+    av_dict_free(&options);
     if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     packet_ = av_packet_alloc();
   }
 
-  void Release() {
-    audio_.reset();
+  void Close() {
     if (opened_) {
       avio_closep(&muxer_->pb);
-      if (!finished_) std::remove(temporary_.c_str());
+      if (!finished_ && !toStdout_) std::remove(temporary_.c_str());
       opened_ = false;
     }
+    if (stdoutFd_ >= 0) {
+      close(stdoutFd_);
+      stdoutFd_ = -1;
+    }
+  }
+
+  void Release() {
+    audio_.reset();
+    Close();
     av_packet_free(&packet_);
     avcodec_free_context(&encoder_);
     avformat_free_context(muxer_);
@@ -297,6 +323,8 @@ class VideoSink : public FrameSink {
 
   std::string path_;
   std::string temporary_;
+  bool toStdout_;
+  int stdoutFd_ = -1;
   std::optional<Colour> background_;
   AVFormatContext* muxer_ = nullptr;
   AVCodecContext* encoder_ = nullptr;
@@ -323,14 +351,22 @@ std::string Extension(const std::string& path) {
 
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
   av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
-  const std::string ext = Extension(path);
+  std::string ext = Extension(path);
+  if (!settings.format.empty()) {
+    if (!ContainerFor(settings.format))
+      throw HostError("unknown -f format \"" + settings.format + "\": use mp4, mov, mkv, webm or nut");
+    ext = settings.format == "nut" ? ".mkv" : std::string(".") + settings.format;
+    if (ext == ".matroska") ext = ".mkv";
+  } else if (path == "-") {
+    throw HostError("writing to standard output needs -f FORMAT: mp4, mov, mkv, webm or nut");
+  }
   if (ext == ".png") {
     if (!settings.codec.empty() && settings.codec != "png")
       throw HostError("a .png output is written as PNG; --codec " + settings.codec +
                       " needs a video file");
     return std::make_unique<PngSink>(path, settings);
   }
-  const char* container = ContainerFor(ext);
+  const char* container = ContainerFor(settings.format.empty() ? ext : settings.format);
   if (!container)
     throw HostError("cannot tell the output format of " + path +
                     ": use .mp4, .mov, .mkv, .webm or .png");

@@ -32,6 +32,7 @@ struct OutputSettings {
   double fps = 30.0;
   // Composite over this colour; codecs without alpha use black when none is given.
   std::optional<Colour> background;
+  std::string format;   // container by name (-f); empty: from the extension. Needed for "-"
   std::string codec;    // empty: the extension's default
   int crf = -1;         // the codec's rate-control value; -1: from quality
   std::string quality;  // low, medium, high or best; empty: the codec's default
@@ -39,7 +40,8 @@ struct OutputSettings {
   double audioStart = 0.0;  // seconds into that file of the first frame
 };
 
-// Throws HostError for an unknown extension or an unwritable path.
+// Throws HostError for an unknown extension or an unwritable path. "-" is
+// standard output (a video container named by settings.format).
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings);
 
 // Encodes one straight-alpha RGBA image as a PNG file, through a temporary

@@ -40,6 +40,7 @@ std::vector<std::string> InputFiles(const std::string& input) {
 }
 
 std::vector<std::string> OutputFiles(const std::string& output, long frames) {
+  if (output == "-") return {};  // standard output
   const OutputName name(output);
   if (!name.IsSequence()) return {output};
   std::vector<std::string> files;

@@ -133,7 +133,7 @@ FrameRunner::FrameRunner(PluginHost& host, int width, int height,
 }
 
 void FrameRunner::Prepare(const Image& input, double seconds) {
-  const Image premultiplied = Resized(ToPremultiplied(input), width_, height_);
+  const Image premultiplied = Fitted(ToPremultiplied(input), width_, height_, fit_);
   if (!input_.Upload(premultiplied.rgba.data(), width_, height_, hostkit::RowOrder::TopDown))
     throw HostError("cannot upload the input frame");
   instance_->SetTime(seconds);

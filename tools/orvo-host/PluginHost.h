@@ -64,6 +64,8 @@ class FrameRunner {
   FrameRunner(PluginHost& host, int width, int height,
               const std::vector<ParamAssignment>& assignments);
   hostkit::Instance& Instance() { return *instance_; }
+  // How inputs of another aspect meet the viewport (default: fitted, transparent bars).
+  void SetFit(FitMode fit) { fit_ = fit; }
   // Renders `input` (any size; resampled to the viewport) at host time
   // `seconds`; returns the premultiplied output, top row first.
   Image Render(const Image& input, double seconds);
@@ -77,6 +79,7 @@ class FrameRunner {
   hostkit::HostFramebuffer output_;
   int width_, height_;
   long frameNumber_ = 0;
+  FitMode fit_ = FitMode::Fit;
 };
 
 }  // namespace orvohost

@@ -1,7 +1,9 @@
 // orvo-host render: input frames through the plugin into a file. Host time
 // steps by exactly 1/fps per frame, so a render is reproducible; --realtime
 // follows the wall clock instead.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 
@@ -25,6 +27,16 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
 
   long frames = options.frames;
+  const bool timed = options.to >= 0.0 || options.duration >= 0.0;
+  if (timed && (options.framesGiven || (options.to >= 0.0 && options.duration >= 0.0)))
+    throw HostError("give one of --frames, --to and --duration");
+  if (timed) {
+    const double seconds = options.to >= 0.0 ? options.to - options.in.start : options.duration;
+    if (!(std::isfinite(seconds) && seconds > 0.0))
+      throw HostError(options.to >= 0.0 ? "--to must come after --start"
+                                        : "--duration must be positive");
+    frames = std::max(1L, std::lround(seconds * input.fps));
+  }
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
   std::vector<std::string> inputs = InputFiles(options.in.input);
   if (!options.preset.empty()) inputs.push_back(options.preset);
@@ -34,10 +46,12 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   settings.width = input.width;
   settings.height = input.height;
   settings.fps = input.fps;
+  settings.format = options.format;
   settings.codec = options.codec;
   settings.crf = options.crf;
   settings.quality = options.quality;
-  if (!options.noAudio && !options.in.demo && !input.source->IsStill()) {
+  // Standard input cannot be read a second time for its audio.
+  if (!options.noAudio && !options.in.demo && !input.source->IsStill() && options.in.input != "-") {
     settings.audioFrom = options.in.input;
     settings.audioStart = options.in.start;
   }
@@ -49,13 +63,14 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   }
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
+  runner.SetFit(options.in.fit);
   if (!options.savePreset.empty()) {
     plan.Apply(runner.Instance(), 0.0, options.in.start);
     SavePreset(options.savePreset, host, runner.Instance());
   }
 
   CatchInterrupts();
-  Progress progress("render " + options.output, frames, options.quiet);
+  Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
   const auto wallStart = std::chrono::steady_clock::now();
   Image frame;
   long done = 0;

@@ -95,6 +95,7 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
       for (std::size_t s = 0; s < sweeps.size(); ++s)
         assignments.push_back({sweeps[s].name, sweeps[s].values[index[s]]});
       FrameRunner runner(host, input.width, input.height, assignments);
+      runner.SetFit(options.in.fit);
       Image output;
       for (std::size_t f = 0; f < frames.size(); ++f) {
         output = runner.Render(frames[f], f / input.fps);

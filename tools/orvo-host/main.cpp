@@ -18,6 +18,16 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
       "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
       "frames per second (default: the input's rate)");
   command->add_option("--start", in.start, "start this many seconds into the input");
+  command
+      ->add_option_function<std::string>(
+          "--fit",
+          [&in](const std::string& fit) {
+            in.fit = fit == "stretch" ? orvohost::FitMode::Stretch
+                     : fit == "fill"  ? orvohost::FitMode::Fill
+                                      : orvohost::FitMode::Fit;
+          },
+          "stretch, fit (default: whole, transparent bars) or fill (cropped) for another aspect")
+      ->check(CLI::IsMember({"stretch", "fit", "fill"}));
 }
 
 CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
@@ -38,7 +48,9 @@ void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
 
 int main(int argc, char** argv) {
   CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless"};
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
+  bool version = false;
+  app.add_flag("--version", version, "print the host's and the plugin's versions");
   app.fallthrough();
   std::string plugin = orvohost::DefaultPluginPath();
   app.add_option("--plugin", plugin, "FFGL 2.x effect plugin to load")->capture_default_str();
@@ -55,6 +67,8 @@ int main(int argc, char** argv) {
   renderCommand->add_option_function<long>(
       "--frames", [&render](long frames) { render.frames = frames, render.framesGiven = true; },
       "number of frames to render (at least 1)");
+  renderCommand->add_option("--to", render.to, "render up to this time of the input, seconds");
+  renderCommand->add_option("--duration", render.duration, "render this many seconds");
   renderCommand->add_flag("--realtime", render.realtime, "host time from the wall clock");
   renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
   renderCommand->add_option("--background", render.background,
@@ -64,6 +78,14 @@ int main(int argc, char** argv) {
                             "write every parameter value the render uses to FILE.json");
   renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
   renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
+  renderCommand->add_option("-f,--format", render.format,
+                            "container: mp4, mov, mkv, webm or nut (needed for -o -)");
+  renderCommand
+      ->add_option_function<std::string>(
+          "--progress",
+          [&render](const std::string& mode) { render.jsonProgress = mode == "json"; },
+          "json: one JSON line per frame on standard error")
+      ->check(CLI::IsMember({"json", "text"}));
   renderCommand->add_option("--codec", render.codec,
                             "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
   renderCommand->add_option("--crf", render.crf, "the codec's rate-control value (crf, or qscale for prores)");
@@ -123,12 +145,15 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   if (codecsCommand->parsed()) return orvohost::RunCodecs();
+  if (!version && app.get_subcommands().empty())
+    return app.exit(CLI::RequiredError("A subcommand"));
 
   // The plugin reads FX_PASS_TIMES once, when it is loaded.
   if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
 
   try {
     orvohost::PluginHost host(plugin);
+    if (version) return orvohost::PrintVersions(host, plugin);
     if (renderCommand->parsed()) return orvohost::RunRender(host, render);
     if (paramsCommand->parsed()) return orvohost::RunParams(host, params);
     if (sheetCommand->parsed()) return orvohost::RunSheet(host, sheet);

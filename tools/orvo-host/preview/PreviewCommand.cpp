@@ -132,6 +132,7 @@ class Preview {
     host_.Validate(sets_);
     host_.AdoptCurrentContext();
     runner_ = std::make_unique<FrameRunner>(host_, input_.width, input_.height, plan_.constants);
+    runner_->SetFit(options.in.fit);
     // --set goes through the same path as the panel's controls.
     for (const auto& set : sets_) SetControl(set.name, set.value);
     ReadControls();
