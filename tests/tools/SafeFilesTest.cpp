@@ -103,7 +103,7 @@ TEST(Overwriting, ExistingOutputsNeedYesAndInputsAreNeverOutputs) {
        "output " + card + " is also an input"},
       {"input as output by another path", "render " + card + " -y --quiet -o " + folder +
        "/../overwrite/card.png", 1, "is also an input"},
-      {"input as sequence output", "render " + card + " -y --quiet -o " + folder + "/card%.png", 0,
+      {"a lone % is no pattern, so no clash", "render " + card + " -y --quiet -o " + folder + "/card%.png", 0,
        ""},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 // orvo-host: renders clips, stills, contact sheets and benchmarks through an
-// FFGL effect plugin on a headless OpenGL 4.1 core context.
+// FFGL effect plugin on a headless OpenGL 4.1 core context, or plays them live
+// in a preview window.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
