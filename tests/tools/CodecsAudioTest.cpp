@@ -95,11 +95,11 @@ TEST(Codecs, RateControlChangesTheSizeAndWrongCombinationsAreRefused) {
 TEST(Audio, IsCopiedOrReencodedAndTrimmedToTheRenderedRange) {
   const std::string folder = orvo::test::ScratchFolder("audio");
   // Two seconds at 30 fps with a 440 Hz tone.
-  orvo::test::ClipSpec aac;
+  orvo::test::ClipPlan aac;
   aac.frames = 60;
   aac.audioCodec = "aac";
   orvo::test::MakeClip(folder + "/aac.mov", aac);
-  orvo::test::ClipSpec pcm = aac;
+  orvo::test::ClipPlan pcm = aac;
   pcm.audioCodec = "pcm_s16le";
   orvo::test::MakeClip(folder + "/pcm.mkv", pcm);
 

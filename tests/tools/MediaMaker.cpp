@@ -17,29 +17,29 @@ namespace orvo::test {
 
 namespace {
 
-AVCodecContext* OpenVideoEncoder(const ClipSpec& spec, bool globalHeader) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(spec.videoCodec.c_str());
+AVCodecContext* OpenVideoEncoder(const ClipPlan& plan, bool globalHeader) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(plan.videoCodec.c_str());
   if (!codec) return nullptr;
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
-  encoder->width = spec.width;
-  encoder->height = spec.height;
+  encoder->width = plan.width;
+  encoder->height = plan.height;
   encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-  encoder->time_base = AVRational{1, spec.fps};
-  encoder->framerate = AVRational{spec.fps, 1};
+  encoder->time_base = AVRational{1, plan.fps};
+  encoder->framerate = AVRational{plan.fps, 1};
   encoder->gop_size = 10;
   if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (avcodec_open2(encoder, codec, nullptr) < 0) avcodec_free_context(&encoder);
   return encoder;
 }
 
-AVCodecContext* OpenAudioEncoder(const ClipSpec& spec, bool globalHeader) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(spec.audioCodec.c_str());
+AVCodecContext* OpenAudioEncoder(const ClipPlan& plan, bool globalHeader) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(plan.audioCodec.c_str());
   if (!codec) return nullptr;
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
-  encoder->sample_rate = spec.sampleRate;
+  encoder->sample_rate = plan.sampleRate;
   encoder->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
   av_channel_layout_default(&encoder->ch_layout, 2);
-  encoder->time_base = AVRational{1, spec.sampleRate};
+  encoder->time_base = AVRational{1, plan.sampleRate};
   encoder->bit_rate = 128000;
   if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (avcodec_open2(encoder, codec, nullptr) < 0) avcodec_free_context(&encoder);
@@ -56,12 +56,12 @@ void FillPicture(AVFrame* frame, int index) {
         frame->data[p][y * frame->linesize[p] + x] = static_cast<uint8_t>(p == 1 ? 90 : 160);
 }
 
-void FillTone(AVFrame* frame, const ClipSpec& spec, int64_t firstSample) {
+void FillTone(AVFrame* frame, const ClipPlan& plan, int64_t firstSample) {
   const auto format = static_cast<AVSampleFormat>(frame->format);
   const bool planar = av_sample_fmt_is_planar(format);
   for (int i = 0; i < frame->nb_samples; ++i) {
     const double value =
-        0.5 * std::sin(2.0 * M_PI * spec.toneHz * double(firstSample + i) / spec.sampleRate);
+        0.5 * std::sin(2.0 * M_PI * plan.toneHz * double(firstSample + i) / plan.sampleRate);
     for (int c = 0; c < 2; ++c) {
       const int plane = planar ? c : 0;
       const int slot = planar ? i : i * 2 + c;
@@ -89,46 +89,46 @@ bool Drain(AVFormatContext* muxer, AVCodecContext* encoder, AVStream* stream, AV
 
 }  // namespace
 
-void MakeClip(const std::string& path, const ClipSpec& spec) {
+void MakeClip(const std::string& path, const ClipPlan& plan) {
   AVFormatContext* muxer = nullptr;
   avformat_alloc_output_context2(&muxer, nullptr, nullptr, path.c_str());
   ASSERT_NE(muxer, nullptr) << path;
   const bool globalHeader = (muxer->oformat->flags & AVFMT_GLOBALHEADER) != 0;
-  AVCodecContext* video = OpenVideoEncoder(spec, globalHeader);
-  ASSERT_NE(video, nullptr) << spec.videoCodec;
+  AVCodecContext* video = OpenVideoEncoder(plan, globalHeader);
+  ASSERT_NE(video, nullptr) << plan.videoCodec;
   AVStream* videoStream = avformat_new_stream(muxer, nullptr);
   avcodec_parameters_from_context(videoStream->codecpar, video);
   videoStream->time_base = video->time_base;
   AVCodecContext* audio = nullptr;
   AVStream* audioStream = nullptr;
-  if (!spec.audioCodec.empty()) {
-    audio = OpenAudioEncoder(spec, globalHeader);
-    ASSERT_NE(audio, nullptr) << spec.audioCodec;
+  if (!plan.audioCodec.empty()) {
+    audio = OpenAudioEncoder(plan, globalHeader);
+    ASSERT_NE(audio, nullptr) << plan.audioCodec;
     audioStream = avformat_new_stream(muxer, nullptr);
     avcodec_parameters_from_context(audioStream->codecpar, audio);
     audioStream->time_base = audio->time_base;
   }
   ASSERT_GE(avio_open(&muxer->pb, path.c_str(), AVIO_FLAG_WRITE), 0) << path;
   AVDictionary* options = nullptr;
-  if (spec.indexFirst) av_dict_set(&options, "movflags", "faststart", 0);
+  if (plan.indexFirst) av_dict_set(&options, "movflags", "faststart", 0);
   ASSERT_GE(avformat_write_header(muxer, &options), 0) << path;
   av_dict_free(&options);
 
   AVFrame* picture = av_frame_alloc();
   picture->format = video->pix_fmt;
-  picture->width = spec.width;
-  picture->height = spec.height;
+  picture->width = plan.width;
+  picture->height = plan.height;
   av_frame_get_buffer(picture, 0);
   AVFrame* sound = av_frame_alloc();
   int64_t samplesWritten = 0;
-  const int64_t totalSamples = int64_t(spec.frames) * spec.sampleRate / spec.fps;
-  for (int i = 0; i < spec.frames; ++i) {
+  const int64_t totalSamples = int64_t(plan.frames) * plan.sampleRate / plan.fps;
+  for (int i = 0; i < plan.frames; ++i) {
     av_frame_make_writable(picture);
     FillPicture(picture, i);
     picture->pts = i;
     ASSERT_TRUE(Drain(muxer, video, videoStream, picture));
     // Audio up to the end of this video frame, in the encoder's frame size.
-    const int64_t until = int64_t(i + 1) * spec.sampleRate / spec.fps;
+    const int64_t until = int64_t(i + 1) * plan.sampleRate / plan.fps;
     while (audio && samplesWritten < until && samplesWritten < totalSamples) {
       const int size = audio->frame_size > 0 ? audio->frame_size : 1024;
       av_frame_unref(sound);
@@ -137,7 +137,7 @@ void MakeClip(const std::string& path, const ClipSpec& spec) {
       sound->sample_rate = audio->sample_rate;
       av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
       av_frame_get_buffer(sound, 0);
-      FillTone(sound, spec, samplesWritten);
+      FillTone(sound, plan, samplesWritten);
       sound->pts = samplesWritten;
       ASSERT_TRUE(Drain(muxer, audio, audioStream, sound));
       samplesWritten += size;

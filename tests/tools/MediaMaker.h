@@ -6,7 +6,7 @@
 
 namespace orvo::test {
 
-struct ClipSpec {
+struct ClipPlan {
   int width = 64;
   int height = 36;
   int frames = 30;
@@ -19,7 +19,7 @@ struct ClipSpec {
 };
 
 // Writes the clip; fails the calling test (ADD_FAILURE) on any FFmpeg error.
-void MakeClip(const std::string& path, const ClipSpec& spec);
+void MakeClip(const std::string& path, const ClipPlan& plan);
 
 struct AudioProbe {
   bool present = false;

@@ -152,10 +152,10 @@ TEST(Interrupting, FinishesTheFrameAndLeavesNoPartialFile) {
 TEST(DamagedInput, TruncatedClipFailsUnlessErrorsAreIgnored) {
   const std::string folder = orvo::test::ScratchFolder("damaged");
   const std::string clip = folder + "/clip.mp4";
-  orvo::test::ClipSpec spec;
-  spec.frames = 90;
-  spec.indexFirst = true;
-  orvo::test::MakeClip(clip, spec);
+  orvo::test::ClipPlan plan;
+  plan.frames = 90;
+  plan.indexFirst = true;
+  orvo::test::MakeClip(clip, plan);
   ASSERT_EQ(CountFrames(clip), 90);
   std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
 
