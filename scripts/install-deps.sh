@@ -6,9 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglew-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
+  libglfw3-dev libimgui-dev xvfb xauth
 )
 
 missing=()

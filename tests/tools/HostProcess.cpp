@@ -4,8 +4,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace orvo::test {
 
@@ -33,6 +40,43 @@ std::string ScratchFolder(const std::string& name) {
 bool FileExists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
+}
+
+BackgroundHost StartHost(const std::string& arguments, const std::string& logPath) {
+  BackgroundHost host;
+  host.logPath = logPath;
+  const std::string command =
+      "exec '" + std::string(ORVO_HOST_PATH) + "' " + arguments + " >'" + logPath + "' 2>&1";
+  host.pid = fork();
+  if (host.pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return host;
+}
+
+int SignalAndWait(const BackgroundHost& host, int signal) {
+  if (host.pid <= 0) return -1;
+  kill(host.pid, signal);
+  int status = 0;
+  if (waitpid(host.pid, &status, 0) != host.pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitForFile(const std::string& path, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (FileExists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace orvo::test

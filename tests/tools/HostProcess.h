@@ -19,4 +19,16 @@ std::string ScratchFolder(const std::string& name);
 
 bool FileExists(const std::string& path);
 
+// orvo-host running in the background, its output going to `logPath`.
+struct BackgroundHost {
+  int pid = -1;
+  std::string logPath;
+};
+BackgroundHost StartHost(const std::string& arguments, const std::string& logPath);
+// Sends `signal` and waits; the exit code (or -1 when it did not exit normally).
+int SignalAndWait(const BackgroundHost& host, int signal);
+// Waits up to `seconds` for a file to appear.
+bool WaitForFile(const std::string& path, double seconds);
+std::string ReadText(const std::string& path);
+
 }  // namespace orvo::test

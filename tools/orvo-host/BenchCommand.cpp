@@ -71,6 +71,7 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   const long total = warmup + (options.passes ? RoundUpTo30(options.frames) : options.frames);
   SelectedInput input = SelectInput(in, (total + 1) / (in.fps > 0 ? in.fps : 30.0));
   FrameRunner runner(host, width, height, assignments);
+  runner.SetFit(options.in.fit);
   GLuint query = 0;
   glGenQueries(1, &query);
   std::vector<double> wall, gpu;

@@ -12,3 +12,13 @@ struct HostError : std::runtime_error {
 };
 
 }  // namespace orvohost
+
+namespace orvohost {
+
+// An input that stops decoding before its end (truncated or damaged); a
+// render may go on without the rest with --ignore-errors.
+struct InputDamaged : HostError {
+  explicit InputDamaged(const std::string& message) : HostError(message) {}
+};
+
+}  // namespace orvohost

@@ -72,3 +72,29 @@ void Blit(const Image& source, Image& target, int x, int y) {
 }
 
 }  // namespace orvohost
+
+namespace orvohost {
+
+Image Fitted(const Image& image, int width, int height, FitMode mode) {
+  if (mode == FitMode::Stretch || (image.width == width && image.height == height))
+    return Resized(image, width, height);
+  const double sx = double(width) / image.width, sy = double(height) / image.height;
+  const double scale = mode == FitMode::Fit ? std::min(sx, sy) : std::max(sx, sy);
+  const int scaledWidth = std::max(1, static_cast<int>(std::lround(image.width * scale)));
+  const int scaledHeight = std::max(1, static_cast<int>(std::lround(image.height * scale)));
+  const Image scaled = Resized(image, scaledWidth, scaledHeight);
+  Image out(width, height, image.premultiplied);  // transparent
+  const int left = (width - scaledWidth) / 2, top = (height - scaledHeight) / 2;
+  for (int y = 0; y < height; ++y) {
+    const int sy0 = y - top;
+    if (sy0 < 0 || sy0 >= scaledHeight) continue;
+    for (int x = 0; x < width; ++x) {
+      const int sx0 = x - left;
+      if (sx0 < 0 || sx0 >= scaledWidth) continue;
+      std::copy_n(scaled.At(sx0, sy0), 4, out.At(x, y));
+    }
+  }
+  return out;
+}
+
+}  // namespace orvohost

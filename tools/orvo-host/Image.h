@@ -32,6 +32,11 @@ Image ToStraight(Image image);
 Image OverBackground(const Image& premultiplied, const Colour& background);
 // Bilinear resampling (premultiplied images resample without fringes).
 Image Resized(const Image& image, int width, int height);
+
+// How a picture of another aspect meets the viewport: stretched, fitted whole
+// with transparent bars, or filling it with the overhang cut off (centred).
+enum class FitMode { Stretch, Fit, Fill };
+Image Fitted(const Image& image, int width, int height, FitMode mode);
 // Copies `source` into `target` with its top-left corner at (x, y), clipped.
 void Blit(const Image& source, Image& target, int x, int y);
 

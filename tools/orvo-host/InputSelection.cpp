@@ -1,6 +1,8 @@
 // The input and viewport that a command's options name.
 #include "InputSelection.h"
 
+#include <cmath>
+
 #include "DemoClip.h"
 #include "HostError.h"
 
@@ -11,7 +13,10 @@ SelectedInput SelectInput(const InputOptions& options, double demoSeconds) {
   if (options.demo == !options.input.empty())
     throw HostError(options.demo ? "give either an input file or --demo, not both"
                                  : "no input: give a video, image or pattern, or --demo");
-  if (options.fps < 0.0) throw HostError("--fps must be positive");
+  if (options.fpsGiven && !(std::isfinite(options.fps) && options.fps > 0.0))
+    throw HostError("--fps must be positive");
+  if (!(std::isfinite(options.start) && options.start >= 0.0))
+    throw HostError("--start must be zero or more seconds");
   if (!options.size.empty()) ParseSize(options.size, &selected.width, &selected.height);
   if (options.demo) {
     if (selected.width == 0) {

@@ -58,7 +58,9 @@ class MediaFile : public FrameSource {
  private:
   void Open(double startSeconds) {
     const std::string& path = path_;
-    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    // "-" is standard input, as FFmpeg's own tools have it.
+    const std::string url = path == "-" ? "pipe:0" : path;
+    int rc = avformat_open_input(&format_, url.c_str(), nullptr, nullptr);
     if (rc < 0) throw HostError("cannot read input " + path + ": " + AvErrorText(rc));
     // FFmpeg reads any text file as ANSI art; that is never a clip to render.
     if (std::string(format_->iformat->name) == "tty")
@@ -121,13 +123,15 @@ class MediaFile : public FrameSource {
         const int64_t pts = frame_->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE && pts * av_q2d(stream->time_base) < skipBefore_) continue;
         Convert(out);
+        ++decoded_;
         return true;
       }
-      if (rc == AVERROR_EOF) return false;
-      if (rc != AVERROR(EAGAIN)) throw HostError("cannot decode input " + path_ + ": " + AvErrorText(rc));
-      if (draining_) return false;
+      if (rc == AVERROR_EOF) return EndOfInput();
+      if (rc != AVERROR(EAGAIN)) Damaged(AvErrorText(rc));
+      if (draining_) return EndOfInput();
       const int read = av_read_frame(format_, packet_);
       if (read < 0) {
+        if (read != AVERROR_EOF) Damaged(AvErrorText(read));
         draining_ = true;
         avcodec_send_packet(decoder_, nullptr);
         continue;
@@ -136,11 +140,26 @@ class MediaFile : public FrameSource {
         const int sent = avcodec_send_packet(decoder_, packet_);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
           av_packet_unref(packet_);
-          throw HostError("cannot decode input " + path_ + ": " + AvErrorText(sent));
+          Damaged(AvErrorText(sent));
         }
       }
       av_packet_unref(packet_);
     }
+  }
+
+  [[noreturn]] void Damaged(const std::string& reason) const {
+    if (decoded_ == 0) throw HostError("cannot decode input " + path_ + ": " + reason);
+    throw InputDamaged("input " + path_ + " is damaged: decoding stopped at frame " +
+                       std::to_string(decoded_) + " (" + reason + ")");
+  }
+
+  // A container that promised more frames than it gave is truncated. One
+  // frame of slack allows for rounding in a count taken from the duration.
+  bool EndOfInput() {
+    if (!still_ && frameCount_ > 0 && decoded_ + 1 < frameCount_)
+      throw InputDamaged("input " + path_ + " ends early: decoding stopped at frame " +
+                         std::to_string(decoded_) + " of " + std::to_string(frameCount_));
+    return false;
   }
 
   void Convert(Image* out) {
@@ -163,6 +182,7 @@ class MediaFile : public FrameSource {
   int streamIndex_ = -1;
   double fps_ = 25.0;
   long frameCount_ = 0;
+  long decoded_ = 0;  // frames decoded from the start position
   bool still_ = false;
   bool draining_ = false;
   double skipBefore_ = -1e300;

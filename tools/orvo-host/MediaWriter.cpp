@@ -5,16 +5,23 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
+#include "AudioTrack.h"
+#include "Codecs.h"
 #include "HostError.h"
+#include "OutputName.h"
 
 namespace orvohost {
 
@@ -32,7 +39,8 @@ void CommitFile(const std::string& temporary, const std::string& path) {
 }
 
 AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
-                            AVRational timeBase, bool globalHeader) {
+                            AVRational timeBase, bool globalHeader,
+                            const std::function<void(AVCodecContext*)>& configure = {}) {
   AVCodecContext* encoder = avcodec_alloc_context3(codec);
   encoder->width = width;
   encoder->height = height;
@@ -40,10 +48,7 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixel
   encoder->time_base = timeBase;
   encoder->framerate = av_inv_q(timeBase);
   if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (std::string(codec->name) == "libx264") {
-    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
-    av_opt_set(encoder->priv_data, "crf", "18", 0);
-  }
+  if (configure) configure(encoder);
   const int rc = avcodec_open2(encoder, codec, nullptr);
   if (rc < 0) {
     avcodec_free_context(&encoder);
@@ -121,7 +126,7 @@ Image Prepare(const Image& premultiplied, const std::optional<Colour>& backgroun
 class PngSink : public FrameSink {
  public:
   PngSink(const std::string& path, const OutputSettings& settings)
-      : path_(path), settings_(settings), sequence_(path.find('%') != std::string::npos) {
+      : path_(path), name_(path), settings_(settings) {
     // Fail before rendering when the folder is not writable.
     const std::string probe = TemporaryName(NameFor(0));
     std::FILE* file = std::fopen(probe.c_str(), "wb");
@@ -135,7 +140,7 @@ class PngSink : public FrameSink {
   }
   void Write(const Image& premultiplied) override {
     const std::string name = NameFor(written_.size());
-    if (!sequence_ && !written_.empty()) {
+    if (!name_.IsSequence() && !written_.empty()) {
       // One file: keep the last frame, as a still render wants.
       std::remove(TemporaryName(name).c_str());
       written_.clear();
@@ -150,26 +155,42 @@ class PngSink : public FrameSink {
   }
 
  private:
-  std::string NameFor(std::size_t index) const {
-    if (!sequence_) return path_;
-    std::vector<char> buffer(path_.size() + 32);
-    std::snprintf(buffer.data(), buffer.size(), path_.c_str(), static_cast<int>(index));
-    return buffer.data();
-  }
+  std::string NameFor(std::size_t index) const { return name_.For(static_cast<long>(index)); }
   std::string path_;
+  OutputName name_;
   OutputSettings settings_;
-  bool sequence_;
   bool finished_ = false;
   std::vector<std::string> written_;
 };
 
+// Sets the codec's speed and rate control: `value` is a crf or a qscale.
+void ConfigureQuality(AVCodecContext* encoder, const CodecChoice& choice, int value) {
+  const std::string name = encoder->codec->name;
+  if (name == "libx264" || name == "libx265") av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+  if (name == "libx265") av_opt_set(encoder->priv_data, "x265-params", "log-level=error", 0);
+  if (name == "libvpx-vp9") {
+    av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
+    av_opt_set_int(encoder->priv_data, "cpu-used", 8, 0);
+    encoder->bit_rate = 0;
+  }
+  if (name == "prores_ks") av_opt_set(encoder->priv_data, "profile", "4444", 0);
+  if (std::string(choice.qualityOption) == "crf") {
+    av_opt_set_int(encoder->priv_data, "crf", value, 0);
+  } else if (std::string(choice.qualityOption) == "qscale") {
+    encoder->flags |= AV_CODEC_FLAG_QSCALE;
+    encoder->global_quality = value * FF_QP2LAMBDA;
+  }
+}
+
 class VideoSink : public FrameSink {
  public:
-  VideoSink(const std::string& path, const OutputSettings& settings, bool alpha)
-      : path_(path), temporary_(TemporaryName(path)), background_(settings.background) {
-    if (!alpha && !background_) background_ = Colour{0, 0, 0, 255};
+  VideoSink(const std::string& path, const char* container, const CodecChoice& codec,
+            const OutputSettings& settings)
+      : path_(path), temporary_(path == "-" ? path : TemporaryName(path)),
+        toStdout_(path == "-"), background_(settings.background) {
+    if (codec.alphaFormat == AV_PIX_FMT_NONE && !background_) background_ = Colour{0, 0, 0, 255};
     try {
-      Open(settings, alpha);
+      Open(container, codec, settings);
     } catch (...) {
       Release();
       throw;
@@ -182,63 +203,107 @@ class VideoSink : public FrameSink {
     AVFrame* frame = converter_.Convert(Prepare(premultiplied, background_), encoder_);
     frame->pts = nextPts_++;
     Send(frame);
+    if (audio_) audio_->WriteUntil(nextPts_ * av_q2d(encoder_->time_base));
   }
 
   void Finish() override {
     if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
     Send(nullptr);
+    if (audio_) audio_->Finish(nextPts_ * av_q2d(encoder_->time_base));
     const int rc = av_write_trailer(muxer_);
-    avio_closep(&muxer_->pb);
-    opened_ = false;
+    finished_ = true;
+    Close();
     if (rc < 0) {
-      std::remove(temporary_.c_str());
+      if (!toStdout_) std::remove(temporary_.c_str());
       throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     }
-    CommitFile(temporary_, path_);
-    finished_ = true;
+    if (!toStdout_) CommitFile(temporary_, path_);
   }
 
  private:
-  void Open(const OutputSettings& settings, bool alpha) {
-    const char* container = alpha ? "mov" : "mp4";
+  void Open(const char* container, const CodecChoice& choice, const OutputSettings& settings) {
     avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
     if (!muxer_) throw HostError(std::string("FFmpeg offers no ") + container + " muxer");
-    const AVCodec* codec = nullptr;
+    const AVCodec* codec = FindEncoder(choice);
+    if (!codec)
+      throw HostError(std::string("this FFmpeg offers no encoder for ") + choice.name +
+                      "; see orvo-host codecs");
+    if (avformat_query_codec(muxer_->oformat, codec->id, FF_COMPLIANCE_NORMAL) != 1)
+      throw HostError(std::string("--codec ") + choice.name + " cannot go into " +
+                      Extension(path_) + "; see orvo-host codecs");
+    const bool alpha = choice.alphaFormat != AV_PIX_FMT_NONE && !settings.background;
+    const AVPixelFormat format = alpha ? choice.alphaFormat : choice.opaqueFormat;
     int width = settings.width, height = settings.height;
-    AVPixelFormat format = AV_PIX_FMT_RGBA;
-    if (alpha) {
-      codec = avcodec_find_encoder(AV_CODEC_ID_PNG);
-    } else {
-      codec = avcodec_find_encoder_by_name("libx264");
-      if (!codec) codec = avcodec_find_encoder(AV_CODEC_ID_H264);
-      format = AV_PIX_FMT_YUV420P;
-      // 4:2:0 needs even sizes; an odd edge is rounded up by rescaling.
+    const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(format);
+    if (layout->log2_chroma_w > 0 || layout->log2_chroma_h > 0) {
+      // Subsampled chroma needs even sizes; an odd edge is rounded up by rescaling.
       width += width % 2;
       height += height % 2;
+      if (width != settings.width || height != settings.height)
+        std::fprintf(stderr, "orvo-host: note: %s stores even sizes only; %dx%d is written as %dx%d\n",
+                     choice.name, settings.width, settings.height, width, height);
     }
-    if (!codec) throw HostError(std::string("FFmpeg offers no encoder for ") + container);
+    int quality = choice.qualityDefault;
+    if (!settings.quality.empty()) quality = QualityValue(choice, settings.quality);
+    if (settings.crf >= 0) {
+      if (choice.qualityOption[0] == '\0')
+        throw HostError(std::string("--crf does not apply to ") + choice.name + ", which is lossless");
+      if (settings.crf < choice.qualityBest || settings.crf > choice.qualityWorst)
+        throw HostError("--crf for " + std::string(choice.name) + " goes from " +
+                        std::to_string(choice.qualityBest) + " to " + std::to_string(choice.qualityWorst));
+      quality = settings.crf;
+    }
     AVRational rate = av_d2q(settings.fps, 100000);
     encoder_ = OpenEncoder(codec, width, height, format, av_inv_q(rate),
-                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0);
+                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0,
+                           [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
     stream_ = avformat_new_stream(muxer_, nullptr);
     avcodec_parameters_from_context(stream_->codecpar, encoder_);
     stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = rate;
-    int rc = avio_open(&muxer_->pb, temporary_.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    if (alpha && std::string(codec->name) == "libvpx-vp9")
+      av_dict_set(&stream_->metadata, "alpha_mode", "1", 0);
+    if (!settings.audioFrom.empty())
+      audio_ = AudioTrack::Open(settings.audioFrom, settings.audioStart, muxer_);
+    std::string url = temporary_;
+    AVDictionary* options = nullptr;
+    if (toStdout_) {
+      // The video gets standard output to itself; anything else printed
+      // there (a plugin's diagnostics) goes to standard error.
+      std::fflush(stdout);
+      stdoutFd_ = dup(1);
+      dup2(2, 1);
+      url = "pipe:" + std::to_string(stdoutFd_);
+      // MP4 and QuickTime cannot seek back to write their index into a pipe.
+      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    }
+    int rc = avio_open(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+      av_dict_free(&options);
+      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    }
     opened_ = true;
-    rc = avformat_write_header(muxer_, nullptr);
+    rc = avformat_write_header(muxer_, &options);
+    av_dict_free(&options);
     if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     packet_ = av_packet_alloc();
   }
 
-
-  void Release() {
+  void Close() {
     if (opened_) {
       avio_closep(&muxer_->pb);
-      if (!finished_) std::remove(temporary_.c_str());
+      if (!finished_ && !toStdout_) std::remove(temporary_.c_str());
       opened_ = false;
     }
+    if (stdoutFd_ >= 0) {
+      close(stdoutFd_);
+      stdoutFd_ = -1;
+    }
+  }
+
+  void Release() {
+    audio_.reset();
+    Close();
     av_packet_free(&packet_);
     avcodec_free_context(&encoder_);
     avformat_free_context(muxer_);
@@ -258,12 +323,15 @@ class VideoSink : public FrameSink {
 
   std::string path_;
   std::string temporary_;
+  bool toStdout_;
+  int stdoutFd_ = -1;
   std::optional<Colour> background_;
   AVFormatContext* muxer_ = nullptr;
   AVCodecContext* encoder_ = nullptr;
   AVStream* stream_ = nullptr;
   AVPacket* packet_ = nullptr;
   Converter converter_;
+  std::unique_ptr<AudioTrack> audio_;
   int64_t nextPts_ = 0;
   bool opened_ = false;
   bool finished_ = false;
@@ -283,11 +351,27 @@ std::string Extension(const std::string& path) {
 
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
   av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
-  const std::string ext = Extension(path);
-  if (ext == ".png") return std::make_unique<PngSink>(path, settings);
-  if (ext == ".mp4") return std::make_unique<VideoSink>(path, settings, false);
-  if (ext == ".mov") return std::make_unique<VideoSink>(path, settings, true);
-  throw HostError("cannot tell the output format of " + path + ": use .mp4, .mov or .png");
+  std::string ext = Extension(path);
+  if (!settings.format.empty()) {
+    if (!ContainerFor(settings.format))
+      throw HostError("unknown -f format \"" + settings.format + "\": use mp4, mov, mkv, webm or nut");
+    ext = settings.format == "nut" ? ".mkv" : std::string(".") + settings.format;
+    if (ext == ".matroska") ext = ".mkv";
+  } else if (path == "-") {
+    throw HostError("writing to standard output needs -f FORMAT: mp4, mov, mkv, webm or nut");
+  }
+  if (ext == ".png") {
+    if (!settings.codec.empty() && settings.codec != "png")
+      throw HostError("a .png output is written as PNG; --codec " + settings.codec +
+                      " needs a video file");
+    return std::make_unique<PngSink>(path, settings);
+  }
+  const char* container = ContainerFor(settings.format.empty() ? ext : settings.format);
+  if (!container)
+    throw HostError("cannot tell the output format of " + path +
+                    ": use .mp4, .mov, .mkv, .webm or .png");
+  const CodecChoice& codec = settings.codec.empty() ? DefaultCodec(ext) : FindCodec(settings.codec);
+  return std::make_unique<VideoSink>(path, container, codec, settings);
 }
 
 void WritePng(const std::string& path, const Image& straight) {

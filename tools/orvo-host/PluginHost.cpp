@@ -1,8 +1,10 @@
 // Loading the plugin, making the GL context and instances for the commands.
 #include "PluginHost.h"
 
+#include <GL/glew.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstdio>
@@ -22,7 +24,7 @@ void ParseSize(const std::string& text, int* width, int* height) {
   int w = 0, h = 0;
   char x = 0, extra = 0;
   if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-      w < 1 || h < 1 || w > 16384 || h > 16384)
+      w < 1 || h < 1)
     throw HostError("bad size \"" + text + "\": use WIDTHxHEIGHT, e.g. 640x360");
   *width = w;
   *height = h;
@@ -42,7 +44,10 @@ std::string DefaultPluginPath() {
 
 PluginHost::PluginHost(const std::string& pluginPath) {
   std::string error;
-  plugin_ = hostkit::PluginLibrary::Load(pluginPath, &error);
+  // A bare name would send the loader to the system's library folders; the
+  // user means the file in the current folder.
+  const bool bare = pluginPath.find('/') == std::string::npos && access(pluginPath.c_str(), F_OK) == 0;
+  plugin_ = hostkit::PluginLibrary::Load(bare ? "./" + pluginPath : pluginPath, &error);
   if (!plugin_) throw HostError(error);
   plugin_->SetLogCallback([](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
   // The order hosts use: information, initialise, extended information, capabilities.
@@ -77,8 +82,14 @@ void PluginHost::Validate(const std::vector<ParamAssignment>& assignments) const
   }
 }
 
+void PluginHost::AdoptCurrentContext() {
+  std::string error;
+  if (!hostkit::LoadHostGL(&error)) throw HostError("the window's GL context: " + error);
+  adopted_ = true;
+}
+
 void PluginHost::EnsureGL() {
-  if (context_) return;
+  if (context_ || adopted_) return;
   std::string error;
   context_ = hostkit::GLContext::Create(&error);
   if (!context_)
@@ -100,16 +111,29 @@ std::unique_ptr<hostkit::Instance> PluginHost::NewInstance(
   return instance;
 }
 
+void PluginHost::CheckViewport(int width, int height) {
+  EnsureGL();
+  GLint textureLimit = 0, viewportLimit[2] = {0, 0};
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureLimit);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportLimit);
+  const int limit = std::min<int>(textureLimit, std::min(viewportLimit[0], viewportLimit[1]));
+  if (limit > 0 && (width > limit || height > limit))
+    throw HostError("size " + std::to_string(width) + "x" + std::to_string(height) +
+                    " is above this OpenGL's limit of " + std::to_string(limit) +
+                    " pixels a side");
+}
+
 FrameRunner::FrameRunner(PluginHost& host, int width, int height,
                          const std::vector<ParamAssignment>& assignments)
-    : instance_(host.NewInstance(width, height, assignments)), width_(width), height_(height) {
+    : instance_((host.CheckViewport(width, height), host.NewInstance(width, height, assignments))),
+      width_(width), height_(height) {
   if (!output_.Create(width, height))
     throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                     " framebuffer");
 }
 
 void FrameRunner::Prepare(const Image& input, double seconds) {
-  const Image premultiplied = Resized(ToPremultiplied(input), width_, height_);
+  const Image premultiplied = Fitted(ToPremultiplied(input), width_, height_, fit_);
   if (!input_.Upload(premultiplied.rgba.data(), width_, height_, hostkit::RowOrder::TopDown))
     throw HostError("cannot upload the input frame");
   instance_->SetTime(seconds);

@@ -39,12 +39,18 @@ class PluginHost {
 
   // Creates the GL context on first use; throws when no GL 4.1 core exists.
   void EnsureGL();
+  // Renders in the GL context current on this thread (a window's) instead of
+  // making a headless one.
+  void AdoptCurrentContext();
+  // Throws when a viewport side is above the GL's texture or viewport limit.
+  void CheckViewport(int width, int height);
   // An instance at width x height with the assignments applied in order.
   std::unique_ptr<hostkit::Instance> NewInstance(int width, int height,
                                                  const std::vector<ParamAssignment>& assignments);
 
  private:
   std::unique_ptr<hostkit::GLContext> context_;
+  bool adopted_ = false;
   std::unique_ptr<hostkit::PluginLibrary> plugin_;
   hostkit::Catalogue catalogue_;
 };
@@ -58,6 +64,8 @@ class FrameRunner {
   FrameRunner(PluginHost& host, int width, int height,
               const std::vector<ParamAssignment>& assignments);
   hostkit::Instance& Instance() { return *instance_; }
+  // How inputs of another aspect meet the viewport (default: fitted, transparent bars).
+  void SetFit(FitMode fit) { fit_ = fit; }
   // Renders `input` (any size; resampled to the viewport) at host time
   // `seconds`; returns the premultiplied output, top row first.
   Image Render(const Image& input, double seconds);
@@ -71,6 +79,7 @@ class FrameRunner {
   hostkit::HostFramebuffer output_;
   int width_, height_;
   long frameNumber_ = 0;
+  FitMode fit_ = FitMode::Fit;
 };
 
 }  // namespace orvohost

@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 
 namespace orvohost {
 
-Progress::Progress(std::string what, long total, bool quiet)
-    : what_(std::move(what)), total_(total), quiet_(quiet), terminal_(isatty(2) == 1),
+Progress::Progress(std::string what, long total, bool quiet, bool json)
+    : what_(std::move(what)), total_(total), quiet_(quiet), json_(json),
+      terminal_(isatty(2) == 1 && !json),
       start_(std::chrono::steady_clock::now()), lastPrint_(start_) {}
 
 std::string Progress::Line(long done, bool withTimeLeft) const {
@@ -26,8 +29,21 @@ std::string Progress::Line(long done, bool withTimeLeft) const {
   return text;
 }
 
+void Progress::JsonLine(long done, bool finished) const {
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  nlohmann::json line = {{"frame", done},
+                         {"frames", total_},
+                         {"seconds", elapsed},
+                         {"fps", elapsed > 0 ? done / elapsed : 0.0},
+                         {"done", finished}};
+  std::fprintf(stderr, "%s\n", line.dump().c_str());
+  std::fflush(stderr);
+}
+
 void Progress::Update(long done) {
   if (quiet_) return;
+  if (json_) return JsonLine(done, false);
   const auto now = std::chrono::steady_clock::now();
   if (terminal_) {
     if (now - lastPrint_ < std::chrono::milliseconds(100) && done != total_) return;
@@ -44,8 +60,13 @@ void Progress::Update(long done) {
   lastPrint_ = now;
 }
 
+void Progress::Clear() {
+  if (!quiet_ && terminal_) std::fprintf(stderr, "\r\033[K");
+}
+
 void Progress::Finish(long done) {
   if (quiet_) return;
+  if (json_) return JsonLine(done, true);
   if (terminal_) std::fprintf(stderr, "\r\033[K");
   std::fprintf(stderr, "%s: done, %s\n", what_.c_str(), Line(done, false).c_str());
 }

@@ -9,15 +9,20 @@ namespace orvohost {
 
 class Progress {
  public:
-  Progress(std::string what, long total, bool quiet);
+  // `json`: one JSON object a line per frame instead of the bar, for scripts.
+  Progress(std::string what, long total, bool quiet, bool json = false);
   void Update(long done);
   void Finish(long done);
+  // Clears the bar from a terminal line, so that a message can follow.
+  void Clear();
 
  private:
   std::string Line(long done, bool withTimeLeft) const;
+  void JsonLine(long done, bool finished) const;
   std::string what_;
   long total_;
   bool quiet_;
+  bool json_;
   bool terminal_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastPrint_;

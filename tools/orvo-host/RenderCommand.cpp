@@ -1,29 +1,60 @@
 // orvo-host render: input frames through the plugin into a file. Host time
 // steps by exactly 1/fps per frame, so a render is reproducible; --realtime
 // follows the wall clock instead.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
 
+#include "Animation.h"
 #include "Commands.h"
 #include "HostError.h"
 #include "InputSelection.h"
+#include "Interrupt.h"
 #include "MediaWriter.h"
+#include "Preset.h"
 #include "Progress.h"
 
 namespace orvohost {
 
 int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
-  const auto assignments = ParseAssignments(host, options.params);
+  if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
+  const ParamPlan plan =
+      PlanParameters(host, options.preset, options.params, options.ease, options.bpm);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
-  if (options.frames < 0) throw HostError("--frames must not be negative");
 
   long frames = options.frames;
+  const bool timed = options.to >= 0.0 || options.duration >= 0.0;
+  if (timed && (options.framesGiven || (options.to >= 0.0 && options.duration >= 0.0)))
+    throw HostError("give one of --frames, --to and --duration");
+  if (timed) {
+    const double seconds = options.to >= 0.0 ? options.to - options.in.start : options.duration;
+    if (!(std::isfinite(seconds) && seconds > 0.0))
+      throw HostError(options.to >= 0.0 ? "--to must come after --start"
+                                        : "--duration must be positive");
+    frames = std::max(1L, std::lround(seconds * input.fps));
+  }
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
+  std::vector<std::string> inputs = InputFiles(options.in.input);
+  if (!options.preset.empty()) inputs.push_back(options.preset);
+  CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
+  if (!options.savePreset.empty()) CheckOutputs({options.savePreset}, inputs, options.overwrite);
   OutputSettings settings;
   settings.width = input.width;
   settings.height = input.height;
   settings.fps = input.fps;
+  settings.format = options.format;
+  settings.codec = options.codec;
+  settings.crf = options.crf;
+  settings.quality = options.quality;
+  // Standard input cannot be read a second time for its audio.
+  if (!options.noAudio && !options.in.demo && !input.source->IsStill() && options.in.input != "-") {
+    settings.audioFrom = options.in.input;
+    settings.audioStart = options.in.start;
+  }
   if (!options.background.empty()) {
     settings.background = ParseColour(options.background);
     if (!settings.background)
@@ -31,21 +62,49 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
                       "\": use #RRGGBB or black, white, grey, green, blue");
   }
   auto sink = CreateFrameSink(options.output, settings);
-  FrameRunner runner(host, input.width, input.height, assignments);
+  FrameRunner runner(host, input.width, input.height, plan.constants);
+  runner.SetFit(options.in.fit);
+  if (!options.savePreset.empty()) {
+    plan.Apply(runner.Instance(), 0.0, options.in.start);
+    SavePreset(options.savePreset, host, runner.Instance());
+  }
 
-  Progress progress("render " + options.output, frames, options.quiet);
+  CatchInterrupts();
+  Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
   const auto wallStart = std::chrono::steady_clock::now();
   Image frame;
   long done = 0;
-  while ((frames == 0 || done < frames) && input.source->Next(&frame)) {
+  while ((frames == 0 || done < frames) && !PendingInterrupt()) {
+    try {
+      if (!input.source->Next(&frame)) break;
+    } catch (const InputDamaged& damaged) {
+      if (!options.ignoreErrors || done == 0) throw;
+      progress.Clear();
+      std::fprintf(stderr, "orvo-host: warning: %s; keeping the %ld frames before it\n",
+                   damaged.what(), done);
+      break;
+    }
     const double seconds =
         options.realtime
             ? options.in.start +
                   std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()
             : options.in.start + done / input.fps;
+    plan.Apply(runner.Instance(), seconds - options.in.start, seconds);
     sink->Write(runner.Render(frame, seconds));
     ++done;
     progress.Update(done);
+  }
+  if (const int signal = PendingInterrupt()) {
+    progress.Clear();
+    if (options.keepPartial && done > 0) {
+      sink->Finish();
+      std::fprintf(stderr, "orvo-host: interrupted; kept %ld frames in %s\n", done,
+                   options.output.c_str());
+    } else {
+      sink.reset();  // removes the temporary files
+      std::fprintf(stderr, "orvo-host: interrupted after %ld frames; nothing written\n", done);
+    }
+    return 128 + signal;
   }
   if (done == 0) throw HostError("the input gave no frame to render");
   sink->Finish();

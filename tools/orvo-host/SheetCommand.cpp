@@ -37,6 +37,7 @@ int LabelScale(const std::string& longest, int cellWidth) {
 int RunSheet(PluginHost& host, const SheetOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o SHEET.png");
   if (Extension(options.output) != ".png") throw HostError("a sheet is written as .png");
+  CheckOutputs({options.output}, InputFiles(options.in.input), options.overwrite);
   if (options.sweeps.empty() || options.sweeps.size() > 2)
     throw HostError("give one or two --sweep NAME=A:B:N (or NAME=V1,V2 or an option NAME)");
   if (options.at < 0.0) throw HostError("--at must not be negative");
@@ -104,6 +105,7 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     for (std::size_t s = 0; s < sweeps.size(); ++s)
       assignments.push_back({sweeps[s].name, sweeps[s].values[cell.index[s]]});
     FrameRunner runner(host, input.width, input.height, assignments);
+    runner.SetFit(options.in.fit);
     Image output;
     for (std::size_t f = 0; f < frames.size(); ++f) {
       output = runner.Render(frames[f], f / input.fps);

@@ -1,5 +1,6 @@
 // orvo-host: renders clips, stills, contact sheets and benchmarks through an
-// FFGL effect plugin on a headless OpenGL 4.1 core context.
+// FFGL effect plugin on a headless OpenGL 4.1 core context, or plays them live
+// in a preview window.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -14,8 +15,20 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
   command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
   if (!sizeList)
     command->add_option("--size", in.size, "host viewport WIDTHxHEIGHT (default: the input's size)");
-  command->add_option("--fps", in.fps, "frames per second (default: the input's rate)");
+  command->add_option_function<double>(
+      "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
+      "frames per second (default: the input's rate)");
   command->add_option("--start", in.start, "start this many seconds into the input");
+  command
+      ->add_option_function<std::string>(
+          "--fit",
+          [&in](const std::string& fit) {
+            in.fit = fit == "stretch" ? orvohost::FitMode::Stretch
+                     : fit == "fill"  ? orvohost::FitMode::Fill
+                                      : orvohost::FitMode::Fit;
+          },
+          "stretch, fit (default: whole, transparent bars) or fill (cropped) for another aspect")
+      ->check(CLI::IsMember({"stretch", "fit", "fill"}));
 }
 
 CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
@@ -25,11 +38,20 @@ CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
+  command->add_flag_callback("-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
+                             "overwrite an existing output");
+  command->add_flag_callback("-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
+                             "never overwrite an existing output");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless"};
-  app.require_subcommand(1);
+  app.require_subcommand(0, 1);
+  bool version = false;
+  app.add_flag("--version", version, "print the host's and the plugin's versions");
   app.fallthrough();
   std::string plugin = orvohost::DefaultPluginPath();
   app.add_option("--plugin", plugin, "FFGL 2.x effect plugin to load")->capture_default_str();
@@ -37,15 +59,44 @@ int main(int argc, char** argv) {
   orvohost::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
   AddInputOptions(renderCommand, render.in, false);
-  renderCommand->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .png or %04d.png")
+  renderCommand->add_option("-o,--output", render.output,
+                            "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
       ->required();
   AddRepeatable(renderCommand, "--param", render.params,
-                "NAME=VALUE; NAME or display name, VALUE a number or option label");
-  renderCommand->add_option("--frames", render.frames, "number of frames to render");
+                "NAME=VALUE or NAME=SECONDS:VALUE,...; NAME or display name, VALUE a number "
+                "or option label");
+  renderCommand->add_option_function<long>(
+      "--frames", [&render](long frames) { render.frames = frames, render.framesGiven = true; },
+      "number of frames to render (at least 1)");
+  renderCommand->add_option("--to", render.to, "render up to this time of the input, seconds");
+  renderCommand->add_option("--duration", render.duration, "render this many seconds");
   renderCommand->add_flag("--realtime", render.realtime, "host time from the wall clock");
   renderCommand->add_flag("-q,--quiet", render.quiet, "no progress output");
   renderCommand->add_option("--background", render.background,
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
+  renderCommand->add_option("--preset", render.preset, "load parameter values from FILE.json");
+  renderCommand->add_option("--save-preset", render.savePreset,
+                            "write every parameter value the render uses to FILE.json");
+  renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
+  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
+  renderCommand->add_option("-f,--format", render.format,
+                            "container: mp4, mov, mkv, webm or nut (needed for -o -)");
+  renderCommand
+      ->add_option_function<std::string>(
+          "--progress",
+          [&render](const std::string& mode) { render.jsonProgress = mode == "json"; },
+          "json: one JSON line per frame on standard error")
+      ->check(CLI::IsMember({"json", "text"}));
+  renderCommand->add_option("--codec", render.codec,
+                            "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
+  renderCommand->add_option("--crf", render.crf, "the codec's rate-control value (crf, or qscale for prores)");
+  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best");
+  renderCommand->add_flag("--no-audio", render.noAudio, "leave the input's audio out");
+  AddOverwriteFlags(renderCommand, render.overwrite);
+  renderCommand->add_flag("--keep-partial", render.keepPartial,
+                          "on Ctrl-C or SIGTERM keep the frames written so far as a complete file");
+  renderCommand->add_flag("--ignore-errors", render.ignoreErrors,
+                          "a damaged input ends the render with the frames before the damage");
 
   orvohost::ParamsOptions params;
   CLI::App* paramsCommand = app.add_subcommand("params", "list the plugin's parameters");
@@ -62,6 +113,7 @@ int main(int argc, char** argv) {
   sheetCommand->add_flag("-q,--quiet", sheet.quiet, "no progress output");
   sheetCommand->add_option("--background", sheet.background, "cell background colour");
   sheetCommand->add_option("--wrap", sheet.wrap, "with one sweep: start a new row after N cells");
+  AddOverwriteFlags(sheetCommand, sheet.overwrite);
 
   orvohost::BenchOptions bench;
   CLI::App* benchCommand = app.add_subcommand("bench", "time frames per viewport size");
@@ -75,17 +127,40 @@ int main(int argc, char** argv) {
                          "also the plugin's GPU timer per pass group (sets FX_PASS_TIMES; frames "
                          "and warm-up round up to multiples of 30)");
 
+  orvohost::PreviewOptions preview;
+  CLI::App* previewCommand =
+      app.add_subcommand("preview", "a window playing the input through the plugin, with controls");
+  AddInputOptions(previewCommand, preview.in, false);
+  AddRepeatable(previewCommand, "--param", preview.params, "NAME=VALUE or NAME=SECONDS:VALUE,...");
+  previewCommand->add_option("--preset", preview.preset, "load parameter values from FILE.json");
+  previewCommand->add_option("--save-preset", preview.savePreset,
+                             "the file the \"Save preset\" button writes");
+  previewCommand->add_flag("--param-ease", preview.ease, "keyframes move with a smooth step");
+  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo");
+  previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
+  previewCommand->add_option("--screenshot", preview.screenshot,
+                             "write the window as PNG before closing (with --frames)");
+  AddRepeatable(previewCommand, "--set", preview.sets, "NAME=VALUE set through the panel's control");
+  AddOverwriteFlags(previewCommand, preview.overwrite);
+
+  CLI::App* codecsCommand = app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
+
   CLI11_PARSE(app, argc, argv);
+  if (codecsCommand->parsed()) return orvohost::RunCodecs();
+  if (!version && app.get_subcommands().empty())
+    return app.exit(CLI::RequiredError("A subcommand"));
 
   // The plugin reads FX_PASS_TIMES once, when it is loaded.
   if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
 
   try {
     orvohost::PluginHost host(plugin);
+    if (version) return orvohost::PrintVersions(host, plugin);
     if (renderCommand->parsed()) return orvohost::RunRender(host, render);
     if (paramsCommand->parsed()) return orvohost::RunParams(host, params);
     if (sheetCommand->parsed()) return orvohost::RunSheet(host, sheet);
     if (benchCommand->parsed()) return orvohost::RunBench(host, bench);
+    if (previewCommand->parsed()) return orvohost::RunPreview(host, preview);
   } catch (const orvohost::HostError& error) {
     std::fprintf(stderr, "orvo-host: error: %s\n", error.what());
     return 1;

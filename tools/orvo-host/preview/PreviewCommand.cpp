@@ -1,0 +1,316 @@
+// orvo-host preview: a window showing the input through the plugin as it
+// plays, with a panel holding a control per parameter. The plugin renders in
+// the window's own GL 4.1 core context; each output is read back, laid over
+// black and shown 1:1 at the window's top left, the panel beside it.
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <backends/imgui_impl_glfw.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "Animation.h"
+#include "Commands.h"
+#include "HostError.h"
+#include "InputSelection.h"
+#include "MediaWriter.h"
+#include "Preset.h"
+
+namespace orvohost {
+
+namespace {
+
+constexpr int kPanelWidth = 360;
+constexpr int kMinimumHeight = 560;
+constexpr double kDemoSeconds = 4.0;
+
+// The window and Dear ImGui, torn down after everything made in its context.
+class PreviewWindow {
+ public:
+  PreviewWindow(int width, int height) {
+    if (!glfwInit()) throw HostError("cannot open a window: no display (is DISPLAY set?)");
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
+    if (!window_) {
+      glfwTerminate();
+      throw HostError("cannot open a window with an OpenGL 4.1 core context");
+    }
+    glfwMakeContextCurrent(window_);
+    glfwSwapInterval(1);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini left in the user's folder
+    ImGui::StyleColorsDark();
+    ImGui_ImplGlfw_InitForOpenGL(window_, true);
+    ImGui_ImplOpenGL3_Init("#version 410");
+  }
+  ~PreviewWindow() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window_);
+    glfwTerminate();
+  }
+  GLFWwindow* Handle() const { return window_; }
+
+ private:
+  GLFWwindow* window_ = nullptr;
+};
+
+// The texture showing the picture; deleted while the window's context is current.
+class DisplayTexture {
+ public:
+  ~DisplayTexture() {
+    if (texture_) glDeleteTextures(1, &texture_);
+  }
+  void Show(const Image& opaque) {
+    if (!texture_) {
+      glGenTextures(1, &texture_);
+      glBindTexture(GL_TEXTURE_2D, texture_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, opaque.width, opaque.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, opaque.rgba.data());
+    width_ = opaque.width;
+    height_ = opaque.height;
+  }
+  void Draw() const {
+    if (!texture_) return;
+    ImGui::GetBackgroundDrawList()->AddImage(
+        reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)), ImVec2(0, 0),
+        ImVec2(static_cast<float>(width_), static_cast<float>(height_)));
+  }
+
+ private:
+  GLuint texture_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+// A name that does not exist yet: stem-0001.ext, stem-0002.ext, ...
+std::string FreeName(const std::string& stem, const std::string& extension) {
+  for (int i = 1;; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s-%04d%s", stem.c_str(), i, extension.c_str());
+    if (!std::filesystem::exists(name)) return name;
+  }
+}
+
+Image Screenshot(GLFWwindow* window) {
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(window, &width, &height);
+  Image shot(width, height, false);
+  std::vector<uint8_t> rows(shot.rgba.size());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  const std::size_t stride = static_cast<std::size_t>(width) * 4;
+  for (int y = 0; y < height; ++y)
+    std::copy_n(rows.data() + (height - 1 - y) * stride, stride, shot.rgba.data() + y * stride);
+  for (std::size_t i = 3; i < shot.rgba.size(); i += 4) shot.rgba[i] = 255;
+  return shot;
+}
+
+class Preview {
+ public:
+  Preview(PluginHost& host, const PreviewOptions& options)
+      : host_(host), options_(options),
+        plan_(PlanParameters(host, options.preset, options.params, options.ease, options.bpm)),
+        input_(SelectInput(options.in, kDemoSeconds)),
+        window_(input_.width + kPanelWidth, std::max(input_.height, kMinimumHeight)) {
+    for (const auto& text : options.sets) sets_.push_back(ParseAssignment(text));
+    host_.Validate(sets_);
+    host_.AdoptCurrentContext();
+    runner_ = std::make_unique<FrameRunner>(host_, input_.width, input_.height, plan_.constants);
+    runner_->SetFit(options.in.fit);
+    // --set goes through the same path as the panel's controls.
+    for (const auto& set : sets_) SetControl(set.name, set.value);
+    ReadControls();
+  }
+
+  int Run() {
+    using Clock = std::chrono::steady_clock;
+    auto nextFrame = Clock::now();
+    while (!glfwWindowShouldClose(window_.Handle())) {
+      glfwPollEvents();
+      const bool scripted = options_.frames > 0;
+      if (!scripted && playing_ && Clock::now() < nextFrame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      } else if (playing_ || step_ || !rendered_) {
+        RenderNext();
+        step_ = false;
+        nextFrame = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(1.0 / input_.fps));
+      } else if (rerender_) {
+        RenderHeld();
+      }
+      rerender_ = false;
+      DrawFrame();
+      if (scripted && done_ >= options_.frames) {
+        if (!options_.screenshot.empty()) WritePng(options_.screenshot, Screenshot(window_.Handle()));
+        std::printf("preview: %ld frames, last %.1f ms\n", done_, frameMs_);
+        break;
+      }
+      glfwSwapBuffers(window_.Handle());
+    }
+    runner_.reset();  // GL objects go while the window's context is current
+    display_ = DisplayTexture();
+    return 0;
+  }
+
+ private:
+  void RenderNext() {
+    if (!input_.source->Next(&frame_)) {
+      // Loop: the input again from its start.
+      input_ = SelectInput(options_.in, kDemoSeconds);
+      if (!input_.source->Next(&frame_)) throw HostError("the input gave no frame to show");
+      loopStart_ = done_;
+    }
+    seconds_ = options_.in.start + (done_ - loopStart_) / input_.fps;
+    ++done_;
+    RenderHeld();
+  }
+
+  void RenderHeld() {
+    const auto start = std::chrono::steady_clock::now();
+    plan_.Apply(runner_->Instance(), seconds_ - options_.in.start, seconds_);
+    output_ = runner_->Render(frame_, seconds_);
+    frameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    rendered_ = true;
+    ShowPicture();
+  }
+
+  void ShowPicture() {
+    const Colour black{0, 0, 0, 255};
+    const Image& shown = before_ ? Resized(ToPremultiplied(frame_), input_.width, input_.height) : output_;
+    display_.Show(OverBackground(shown, black));
+  }
+
+  void SetControl(const std::string& name, const std::string& value) {
+    std::string error;
+    if (!runner_->Instance().SetParameter(name, value, &error)) throw HostError(error);
+  }
+
+  void ReadControls() {
+    values_.clear();
+    for (const auto& parameter : host_.Catalogue().Parameters())
+      values_.push_back(runner_->Instance().GetParameter(parameter.index).value_or(parameter.defaultValue));
+  }
+
+  void DrawFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
+    display_.Draw();
+    DrawPanel();
+    ImGui::Render();
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(window_.Handle(), &width, &height);
+    // The frame's read-back leaves the host framebuffer bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0.08f, 0.08f, 0.08f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  }
+
+  void DrawPanel() {
+    int width = 0, height = 0;
+    glfwGetWindowSize(window_.Handle(), &width, &height);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(width - kPanelWidth), 0));
+    ImGui::SetNextWindowSize(ImVec2(kPanelWidth, static_cast<float>(height)));
+    ImGui::Begin(host_.Catalogue().Size() ? "Parameters" : "Preview", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse);
+    if (ImGui::Button(playing_ ? "Pause" : "Play")) playing_ = !playing_;
+    ImGui::SameLine();
+    if (ImGui::Button("Step")) step_ = true, playing_ = false;
+    ImGui::SameLine();
+    if (ImGui::Checkbox("Before", &before_)) ShowPicture();
+    ImGui::Text("frame %ld  %.2f s  %.1f ms", done_, seconds_, frameMs_);
+    if (ImGui::Button("Save preset")) {
+      const std::string path = options_.savePreset.empty() ? FreeName("orvo-preset", ".json")
+                                                           : options_.savePreset;
+      SavePreset(path, host_, runner_->Instance());
+      status_ = "saved " + path;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Save frame")) {
+      const std::string path = FreeName("orvo-frame", ".png");
+      WritePng(path, ToStraight(output_));
+      status_ = "saved " + path;
+    }
+    if (!status_.empty()) ImGui::TextUnformatted(status_.c_str());
+    ImGui::Separator();
+    ImGui::PushItemWidth(170);
+    const auto& parameters = host_.Catalogue().Parameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) DrawControl(parameters[i], &values_[i]);
+    ImGui::PopItemWidth();
+    ImGui::End();
+  }
+
+  void DrawControl(const hostkit::ParameterInfo& parameter, float* value) {
+    const std::string label = parameter.displayName + "##" + parameter.name;
+    bool changed = false;
+    if (parameter.IsOption()) {
+      const std::string current = parameter.LabelFor(*value);
+      if (ImGui::BeginCombo(label.c_str(), current.c_str())) {
+        for (const auto& option : parameter.options)
+          if (ImGui::Selectable(option.label.c_str(), option.value == *value)) {
+            *value = option.value;
+            changed = true;
+          }
+        ImGui::EndCombo();
+      }
+    } else {
+      changed = ImGui::SliderFloat(label.c_str(), value, parameter.minimum, parameter.maximum, "%.3f");
+    }
+    if (changed) {
+      runner_->Instance().SetParameter(parameter.index, *value);
+      rerender_ = !playing_;
+    }
+  }
+
+  PluginHost& host_;
+  const PreviewOptions& options_;
+  ParamPlan plan_;
+  SelectedInput input_;
+  PreviewWindow window_;
+  std::vector<ParamAssignment> sets_;
+  std::unique_ptr<FrameRunner> runner_;
+  DisplayTexture display_;
+  std::vector<float> values_;
+  Image frame_, output_;
+  std::string status_;
+  double seconds_ = 0.0;
+  double frameMs_ = 0.0;
+  long done_ = 0;
+  long loopStart_ = 0;
+  bool playing_ = true;
+  bool step_ = false;
+  bool before_ = false;
+  bool rendered_ = false;
+  bool rerender_ = false;
+};
+
+}  // namespace
+
+int RunPreview(PluginHost& host, const PreviewOptions& options) {
+  if (options.frames < 0) throw HostError("--frames must not be negative");
+  if (!options.screenshot.empty())
+    CheckOutputs({options.screenshot}, InputFiles(options.in.input), options.overwrite);
+  Preview preview(host, options);
+  return preview.Run();
+}
+
+}  // namespace orvohost
