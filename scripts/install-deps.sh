@@ -10,6 +10,10 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
 )
+# --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  packages=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
