@@ -16,6 +16,7 @@ namespace orvo::fuzz {
 namespace {
 
 constexpr FFUInt32 kParameterCount = 22;
+constexpr int kMaxCostlyCalls = 8;
 
 // Reads the input front to back, so that a seed file reads as the calls it
 // makes (fuzz/make_seeds.py writes them); past the end every read gives 0.
@@ -312,6 +313,7 @@ void RunCallSequence(const std::uint8_t* data, std::size_t size, const HostSide&
   Reader in(data, size);
   Blocks blocks;
   Handles handles;
+  int costlyCalls = 0;
   for (int call = 0; call < 256 && in.remaining_bytes() > 0; ++call) {
     const FFUInt32 code = AnyCode(in);
     const FFInstanceID handle = AnyHandle(in, handles);
@@ -325,6 +327,10 @@ void RunCallSequence(const std::uint8_t* data, std::size_t size, const HostSide&
                  static_cast<GLsizei>(std::min<FFUInt32>(v.width, 1u << 11)),
                  static_cast<GLsizei>(std::min<FFUInt32>(v.height, 1u << 11)));
     }
+    // Frames and instantiations cost milliseconds to seconds on a software
+    // GL; past a few per input the fuzzer learns nothing new from them.
+    const bool costly = code == FF_PROCESS_OPENGL || code == FF_INSTANTIATE_GL;
+    if (costly && ++costlyCalls > kMaxCostlyCalls) continue;
     const FFMixed out = plugMain(code, input, handle);
     if (code == FF_INSTANTIATE_GL && out.PointerValue &&
         out.UIntValue != FF_FAIL)  // a failure is the value 0xFFFFFFFF

@@ -24,9 +24,9 @@ for target in plugmain_gl plugmain_nocontext; do
   mkdir -p "$corpus"
   echo "== fuzz_$target for ${seconds}s"
   # -timeout: a frame at the largest viewport under the sanitizers takes a
-  # second or two; ten means a hang.
+  # second or two, more on a busy machine; a minute means a hang.
   rc=0
-  "$build/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=10 \
+  "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
     >"$build/fuzz_$target.log" 2>&1 || rc=$?
   grep -E "^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \

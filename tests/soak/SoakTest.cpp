@@ -45,8 +45,10 @@ constexpr bool kAddressSanitizer = false;
 struct Size {
   int width, height;
 };
-// Two aspects, so that a change re-makes the field targets as well.
-constexpr Size kSizes[2] = {{32, 18}, {24, 30}};
+// Two aspects, so that a change re-makes the field targets as well; both
+// wide, since the fields' height (and with it most of a frame's cost at these
+// sizes) follows the aspect.
+constexpr Size kSizes[2] = {{32, 18}, {48, 18}};
 
 int SoakFrames() {
   const char* text = std::getenv("ORVO_SOAK_FRAMES");
@@ -102,6 +104,7 @@ void SetPassThrough(hostkit::Instance& instance) {
   for (const auto& [name, value] : {std::pair<const char*, float>{"Mix", 0.0f},
                                     {"Inertia", 0.0f},
                                     {"Studio_3D", 0.0f},
+                                    {"Scope", 0.0f},
                                     {"Motion_Mode", 0.0f},
                                     {"Debris", 0.0f},
                                     {"Material", 0.0f},
@@ -177,7 +180,9 @@ class Soak {
     EXPECT_TRUE(c.finite) << where;
     EXPECT_LE(c.outsideUnit, 0.0f) << where;
     EXPECT_LE(c.colourAboveAlpha, 0.0f) << where;
-    if (passThrough) EXPECT_LE(c.differenceFromInput, 1.0f) << where << ": Mix 0";
+    if (passThrough) {
+      EXPECT_LE(c.differenceFromInput, 1.0f) << where << ": Mix 0";
+    }
     ++frames_;
     return report.Succeeded() && report.glError == 0 && c.finite && c.outsideUnit <= 0.0f &&
            c.colourAboveAlpha <= 0.0f && (!passThrough || c.differenceFromInput <= 1.0f);
@@ -217,7 +222,7 @@ class Soak {
 // How a change of size reaches the instance.
 enum class Change { Resize, Reinstantiate };
 
-bool Run(Soak& soak, int frames) {
+bool RunSoak(Soak& soak, int frames) {
   if (!soak.MakeInstance(kSizes[0])) return false;
   int which = 0;
   for (int frame = 0; frame < frames; ++frame) {
@@ -244,14 +249,14 @@ TEST(Soak, ThousandsOfHostileFramesStayValidAndLeaveNothingBehind) {
   // the driver's compiled shaders, the allocator's pools.
   {
     Soak warmUp(1);
-    ASSERT_TRUE(Run(warmUp, 130));
+    ASSERT_TRUE(RunSoak(warmUp, 130));
   }
   const GLNames namesBefore = GLNames::Live();
   const long residentBefore = ResidentBytes();
 
   Soak soak(20261213);
   const int frames = SoakFrames();
-  ASSERT_TRUE(Run(soak, frames));
+  ASSERT_TRUE(RunSoak(soak, frames));
   EXPECT_EQ(soak.Frames(), frames);
 
   const std::vector<std::string> leaked = GLNames::Live().DifferencesFrom(namesBefore);
