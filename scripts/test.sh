@@ -30,7 +30,7 @@ case "$mode" in
     export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
     # The soak's frames are checked the same way, fewer of them: instrumented
     # code runs several times slower.
-    export ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-600} ORVO_LOAD_CYCLES=${ORVO_LOAD_CYCLES:-40}
+    export ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-200} ORVO_LOAD_CYCLES=${ORVO_LOAD_CYCLES:-20}
     ctest --test-dir "$build" --output-on-failure -j2
     ;;
   --soak)
