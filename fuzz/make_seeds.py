@@ -141,7 +141,7 @@ def non_finite():
 def sizes():
     s = Seq()
     s.instantiate(1, 1); s.frame(vp=(1, 1))
-    for w, h in ((0, 0), (1, 1), (64, 2), (2, 64), (1 << 16, 1 << 16), (0xFFFFFFFF, 18)):
+    for w, h in ((1, 0xFFFFFFFF), (0, 0), (1, 1), (64, 2), (1 << 16, 1 << 16), (0xFFFFFFFF, 18)):
         s.resize(w, h); s.frame(vp=(w, h))
     s.deinstantiate(); s.instantiate(0, 0); s.instantiate(0xFFFFFFFF, 0xFFFFFFFF)
     return s
