@@ -29,7 +29,7 @@ for target in plugmain_gl plugmain_nocontext; do
   "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=60 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
     >"$build/fuzz_$target.log" 2>&1 || rc=$?
-  grep -E "^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \
+  grep -E "^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \
     "$build/fuzz_$target.log" || true
   if [ "$rc" -ne 0 ]; then
     tail -n 60 "$build/fuzz_$target.log" >&2
