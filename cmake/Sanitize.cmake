@@ -12,5 +12,10 @@ if(ORVO_SANITIZE)
   set(ORVO_SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow
     -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${ORVO_SANITIZE_FLAGS})
+  # GCC's uninitialised-use analysis misfires on the instrumented code of
+  # libstdc++'s own headers (std::regex) and says nothing about ours.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(${ORVO_SANITIZE_FLAGS})
 endif()

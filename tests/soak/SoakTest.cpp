@@ -27,22 +27,11 @@
 #include "Hostkit.h"
 #include "support/GLNames.h"
 #include "support/PluginFixture.h"
+#include "support/Sanitizers.h"
 #include "support/StreakCatalogue.h"
 
 namespace orvo::test {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 struct Size {
   int width, height;
