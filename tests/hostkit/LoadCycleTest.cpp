@@ -56,9 +56,10 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   const long grown = ResidentBytes() - before;
   // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
   // for the allocator's own bookkeeping.
-  if (!orvo::test::kAddressSanitizer)
+  if (!orvo::test::kAddressSanitizer) {
     EXPECT_LT(grown, 1024 * 1024) << "grew by " << grown / 1024 << " kB over " << kCycles
-                                << " cycles";
+                                  << " cycles";
+  }
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
 }
 
@@ -107,9 +108,10 @@ TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
   // Unlike scanning, a cycle with an instance leaves about 100 kB of resident
   // memory behind on llvmpipe (not yet traced to its owner); 160 kB a cycle
   // allows that and still fails on a leaked field set, megabytes each.
-  if (!orvo::test::kAddressSanitizer)
+  if (!orvo::test::kAddressSanitizer) {
     EXPECT_LT(grown, 1024L * 1024 + cycles * 160L * 1024)
-      << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
+        << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
+  }
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
 }
 
