@@ -206,7 +206,7 @@ FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, const HostFra
   }
   if (options.beforeCall) options.beforeCall();
   // Errors that are the host's own must not be blamed on the plugin.
-  while (glGetError() != GL_NO_ERROR) {
+  while (options.drainHostErrors && glGetError() != GL_NO_ERROR) {
   }
   report.before = GLStateSnapshot::Capture();
 

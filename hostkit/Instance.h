@@ -26,6 +26,9 @@ struct FrameOptions {
   std::function<void()> beforeCall;
   // Runs right after code 17 returns (before glFinish), e.g. to end a timer query.
   std::function<void()> afterCall;
+  // False keeps GL errors the host left unread (say, in beforeCall) queued
+  // into the call, as a careless host does; glError then reports the first.
+  bool drainHostErrors = true;
   // glFinish after the call, so that wallSeconds covers the GPU work too.
   bool finish = false;
 };

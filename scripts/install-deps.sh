@@ -11,6 +11,10 @@ packages=(
   nlohmann-json3-dev
   libglfw3-dev libimgui-dev xvfb xauth
 )
+# --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then
+  packages=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

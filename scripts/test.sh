@@ -1,12 +1,47 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures and builds from scratch, and runs the
 # whole test suite through CTest on a headless OpenGL 4.1 core context.
+#   --sanitize  the same in its own build folder (build-sanitize) with ASan,
+#               UBSan and LSan; every finding is fatal.
+#   --soak      only the soak test, long (ORVO_SOAK_FRAMES, default 10000),
+#               with its memory check on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-}
 scripts/install-deps.sh
-build=${BUILD_DIR:-build}
-rm -rf "$build"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON
-cmake --build "$build" -j2
 export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
-ctest --test-dir "$build" --output-on-failure -j2
+
+case "$mode" in
+  "")
+    build=${BUILD_DIR:-build}
+    rm -rf "$build"
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON
+    cmake --build "$build" -j2
+    ctest --test-dir "$build" --output-on-failure -j2
+    ;;
+  --sanitize)
+    build=${BUILD_DIR:-build-sanitize}
+    rm -rf "$build"
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
+      -DORVO_BUILD_BENCH=OFF
+    cmake --build "$build" -j2
+    supp="$PWD/tests/sanitize/lsan.supp"
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+    export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
+    # The soak's frames are checked the same way, fewer of them: instrumented
+    # code runs several times slower.
+    export ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-200} ORVO_LOAD_CYCLES=${ORVO_LOAD_CYCLES:-20}
+    ctest --test-dir "$build" --output-on-failure -j2
+    ;;
+  --soak)
+    build=${BUILD_DIR:-build}
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$build" -j2 --target test_soak
+    ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-10000} ORVO_SOAK_CHECK_MEMORY=1 "$build/tests/test_soak"
+    ;;
+  *)
+    echo "usage: $0 [--sanitize | --soak]" >&2
+    exit 2
+    ;;
+esac

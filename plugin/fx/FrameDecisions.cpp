@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvo::fx {
 
 int FieldHeightFor(unsigned viewportWidth, unsigned viewportHeight) {
   const double w = std::max(1u, viewportWidth);
   const double h = std::max(1u, viewportHeight);
-  return std::max(16, static_cast<int>(std::round(kFieldWidth * h / w)));
+  // A viewport far taller than wide asks for more than an int holds: the
+  // largest int stands in, which no target can have, so the frame fails
+  // cleanly instead of converting out of range.
+  const double height = std::min(std::round(kFieldWidth * h / w),
+                                 static_cast<double>(std::numeric_limits<int>::max()));
+  return std::max(16, static_cast<int>(height));
 }
 
 float RenderScaleFor(bool hasParameter, float optionValue, int outputWidth, int outputHeight) {

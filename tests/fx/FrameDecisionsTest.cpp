@@ -2,6 +2,8 @@
 // output path.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fx/FrameDecisions.h"
 
 namespace orvo::test {
@@ -20,6 +22,15 @@ TEST(FrameDecisions, FieldHeightFollowsTheViewportAspect) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(fx::FieldHeightFor(c.w, c.h), c.fieldH) << c.w << " x " << c.h;
+}
+
+// 480 x 4294967295 / 1 is far past an int: the height saturates instead of
+// overflowing (the sanitizer run traps the conversion), and no target of it
+// can be made, so such a frame fails.
+TEST(FrameDecisions, FieldHeightOfAnExtremelyTallViewportSaturates) {
+  for (unsigned w : {1u, 2u, 64u})
+    EXPECT_EQ(fx::FieldHeightFor(w, 0xFFFFFFFFu), std::numeric_limits<int>::max()) << w;
+  EXPECT_EQ(fx::FieldHeightFor(0xFFFFFFFFu, 0xFFFFFFFFu), 480);
 }
 
 TEST(FrameDecisions, RenderScaleAndSize) {

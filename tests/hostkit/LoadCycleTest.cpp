@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Hostkit.h"
+#include "support/GLNames.h"
 #include "support/GLTestContext.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -51,8 +56,62 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   const long grown = ResidentBytes() - before;
   // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
   // for the allocator's own bookkeeping.
-  EXPECT_LT(grown, 1024 * 1024) << "grew by " << grown / 1024 << " kB over " << kCycles
-                                << " cycles";
+  if (!orvo::test::kAddressSanitizer) {
+    EXPECT_LT(grown, 1024 * 1024) << "grew by " << grown / 1024 << " kB over " << kCycles
+                                  << " cycles";
+  }
+  EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
+}
+
+// A host that uses the plugin between load and unload: an instance, a frame,
+// the tear-down. ORVO_LOAD_CYCLES lowers the count for instrumented builds.
+void UseOnce(const hostkit::HostFramebuffer& output, const hostkit::InputTexture& input) {
+  std::string error;
+  auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  plugin->SetLogCallback([](const char*) {});
+  ASSERT_TRUE(plugin->Initialise());
+  ASSERT_TRUE(plugin->ReadCatalogue(&error)) << error;
+  {
+    auto instance = hostkit::Instance::Create(*plugin, 16, 16, &error);
+    ASSERT_TRUE(instance) << error;
+    ASSERT_TRUE(instance->SetTime(0.5));
+    const hostkit::FrameReport report = instance->ProcessFrame(input, output);
+    ASSERT_TRUE(report.Succeeded()) << report.Describe();
+    ASSERT_EQ(report.glError, 0u);
+  }
+  ASSERT_TRUE(plugin->Deinitialise());
+}
+
+int UseCycles() {
+  const char* text = std::getenv("ORVO_LOAD_CYCLES");
+  const int cycles = text ? std::atoi(text) : 0;
+  return cycles > 0 ? cycles : 200;
+}
+
+TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
+  ASSERT_TRUE(orvo::test::EnsureGLContext());
+  std::vector<std::uint8_t> pixels(16 * 16 * 4, 200);
+  hostkit::InputTexture input;
+  ASSERT_TRUE(input.Upload(pixels.data(), 16, 16));
+  hostkit::HostFramebuffer output;
+  ASSERT_TRUE(output.Create(16, 16));
+  for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
+  const orvo::test::GLNames namesBefore = orvo::test::GLNames::Live();
+  const long before = ResidentBytes();
+  const int cycles = UseCycles();
+  for (int i = 0; i < cycles; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
+  const long grown = ResidentBytes() - before;
+  std::printf("%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after\n",
+              cycles, before / 1024, grown / 1024);
+  EXPECT_TRUE(orvo::test::GLNames::Live().DifferencesFrom(namesBefore).empty());
+  // Unlike scanning, a cycle with an instance leaves about 100 kB of resident
+  // memory behind on llvmpipe (not yet traced to its owner); 160 kB a cycle
+  // allows that and still fails on a leaked field set, megabytes each.
+  if (!orvo::test::kAddressSanitizer) {
+    EXPECT_LT(grown, 1024L * 1024 + cycles * 160L * 1024)
+        << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
+  }
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
 }
 

@@ -1,0 +1,102 @@
+// plugMain driven by fuzzer-made call sequences on a current headless GL 4.1
+// core context, with a real input texture and host framebuffer. Besides the
+// sanitizers' findings, a frame the plugin reports as drawn must hold valid
+// premultiplied colour.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CallSequence.h"
+#include "GLContext.h"
+
+namespace {
+
+constexpr int kW = 32;
+constexpr int kH = 18;
+
+struct Host {
+  std::unique_ptr<hostkit::GLContext> context;
+  orvo::fuzz::HostSide side;
+};
+
+void CheckOutput() {
+  std::vector<float> rgba(kW * kH * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  GLint framebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kW, kH, GL_RGBA, GL_FLOAT, rgba.data());
+  for (std::size_t i = 0; i < rgba.size(); i += 4) {
+    const float a = rgba[i + 3];
+    for (int c = 0; c < 4; ++c) {
+      const float v = rgba[i + c];
+      const bool valid = std::isfinite(v) && v >= 0.0f && v <= 1.0f && (c == 3 || v <= a);
+      if (!valid) {
+        std::fprintf(stderr, "invalid output pixel %zu channel %d: %g (alpha %g)\n", i / 4, c,
+                     static_cast<double>(v), static_cast<double>(a));
+        std::abort();
+      }
+    }
+  }
+}
+
+Host& TheHost() {
+  static Host host = [] {
+    Host h;
+    std::string error;
+    h.context = hostkit::GLContext::Create(&error);
+    if (!h.context || !hostkit::LoadHostGL(&error)) {
+      std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+      std::abort();
+    }
+    std::vector<unsigned char> card(kW * kH * 4);
+    for (int i = 0; i < kW * kH; ++i) {
+      const unsigned char a = static_cast<unsigned char>(i % 3 ? 255 : 90);
+      card[i * 4 + 0] = static_cast<unsigned char>((i * 7) % (a + 1));
+      card[i * 4 + 1] = static_cast<unsigned char>((i * 3) % (a + 1));
+      card[i * 4 + 2] = static_cast<unsigned char>(a / 2);
+      card[i * 4 + 3] = a;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, card.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    GLuint colour = 0, framebuffer = 0;
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, kW, kH, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    h.side.hasContext = true;
+    h.side.inputTexture = texture;
+    h.side.framebuffer = framebuffer;
+    h.side.checkOutput = CheckOutput;
+    return h;
+  }();
+  return host;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Host& host = TheHost();
+  glBindFramebuffer(GL_FRAMEBUFFER, host.side.framebuffer);
+  glViewport(0, 0, kW, kH);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  orvo::fuzz::RunCallSequence(data, size, host.side);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  return 0;
+}

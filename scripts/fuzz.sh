@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the two libFuzzer targets for plugMain with clang (ASan, UBSan, LSan
+# on) in build-fuzz and runs each for SECONDS (default 60), starting from the
+# seed corpus in fuzz/corpus. New inputs go to build-fuzz/corpus-*; a finding
+# is written to build-fuzz/findings/ and fails the script.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+scripts/install-deps.sh
+scripts/install-deps.sh --fuzz
+build=${BUILD_DIR:-build-fuzz}
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_FUZZ=ON \
+  -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF
+cmake --build "$build" -j2 --target fuzz_plugmain_gl fuzz_plugmain_nocontext
+
+export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
+export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0
+mkdir -p "$build/findings"
+for target in plugmain_gl plugmain_nocontext; do
+  corpus="$build/corpus-$target"
+  mkdir -p "$corpus"
+  echo "== fuzz_$target for ${seconds}s"
+  # -timeout: a frame at the largest viewport under the sanitizers takes a
+  # second or two, more on a busy machine; a minute means a hang.
+  rc=0
+  "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=60 \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
+    >"$build/fuzz_$target.log" 2>&1 || rc=$?
+  grep -E "^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \
+    "$build/fuzz_$target.log" || true
+  if [ "$rc" -ne 0 ]; then
+    tail -n 60 "$build/fuzz_$target.log" >&2
+    echo "fuzz_$target found a fault; see $build/fuzz_$target.log and $build/findings/" >&2
+    exit 1
+  fi
+done
