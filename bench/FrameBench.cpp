@@ -87,9 +87,7 @@ void FrameTime(benchmark::State& state) { MeasureFrames(state, 0); }
 
 // Debris off and on at output sizes: the compositing visits every piece for
 // every pixel, so its cost grows with the output.
-void DebrisFrameTime(benchmark::State& state) {
-  MeasureFrames(state, state.range(2) != 0 ? 2 : 1);
-}
+void DebrisFrameTime(benchmark::State& state) { MeasureFrames(state, state.range(2) != 0 ? 2 : 1); }
 
 BENCHMARK(FrameTime)
     ->Args({160, 90})

@@ -36,15 +36,16 @@ class Reader {
   template <typename T>
   T ConsumeIntegralInRange(T lo, T hi) {
     const std::uint64_t span = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
-    const std::uint64_t raw = span < 256 ? ConsumeIntegral<std::uint8_t>()
-                                         : ConsumeIntegral<std::uint32_t>();
+    const std::uint64_t raw =
+        span < 256 ? ConsumeIntegral<std::uint8_t>() : ConsumeIntegral<std::uint32_t>();
     return static_cast<T>(static_cast<std::uint64_t>(lo) + raw % (span + 1));
   }
   bool ConsumeBool() { return ConsumeIntegral<std::uint8_t>() & 1; }
   // A value in lo..hi from 16 bits.
   template <typename T>
   T ConsumeFloatingPointInRange(T lo, T hi) {
-    return lo + (hi - lo) * static_cast<T>(ConsumeIntegral<std::uint16_t>()) / static_cast<T>(65535);
+    return lo +
+           (hi - lo) * static_cast<T>(ConsumeIntegral<std::uint16_t>()) / static_cast<T>(65535);
   }
 
  private:
@@ -52,7 +53,6 @@ class Reader {
   std::size_t size_;
   std::size_t at_ = 0;
 };
-
 
 // Heap blocks of exactly the bytes asked for, alive until the sequence ends:
 // the plugin may keep nothing of them, but answers may point into its own.
@@ -208,7 +208,8 @@ ProcessOpenGLStruct* AnyFrame(Reader& in, Blocks& blocks, const HostSide& host) 
       frame.numInputTextures = in.ConsumeIntegralInRange<FFUInt32>(0, 3);
       auto** inputs = static_cast<FFGLTextureStruct**>(
           blocks.Raw(sizeof(FFGLTextureStruct*) * frame.numInputTextures));
-      for (FFUInt32 i = 0; i < frame.numInputTextures; ++i) inputs[i] = AnyTexture(in, blocks, host);
+      for (FFUInt32 i = 0; i < frame.numInputTextures; ++i)
+        inputs[i] = AnyTexture(in, blocks, host);
       frame.inputTextures = frame.numInputTextures ? inputs : nullptr;
     }
   }
@@ -223,7 +224,8 @@ FFMixed AnyInput(Reader& in, FFUInt32 code, Blocks& blocks, const HostSide& host
   switch (code) {
     case FF_SET_PARAMETER:
       m.PointerValue = blocks.Make(SetParameterStruct{
-          AnyIndex(in), in.ConsumeIntegralInRange<int>(0, 7) == 0 ? FFMixed{} : FloatValue(AnyFloat(in))});
+          AnyIndex(in),
+          in.ConsumeIntegralInRange<int>(0, 7) == 0 ? FFMixed{} : FloatValue(AnyFloat(in))});
       return m;
     case FF_SET_PARAMETER_ELEMENT_VALUE:
       m.PointerValue = blocks.Make(SetParameterElementValueStruct{
@@ -235,9 +237,7 @@ FFMixed AnyInput(Reader& in, FFUInt32 code, Blocks& blocks, const HostSide& host
           AnyIndex(in), in.ConsumeBool() ? in.ConsumeIntegralInRange<FFUInt32>(0, 14)
                                          : in.ConsumeIntegral<FFUInt32>()});
       return m;
-    case FF_GET_RANGE:
-      m.PointerValue = blocks.Make(GetRangeStruct{AnyIndex(in), {}});
-      return m;
+    case FF_GET_RANGE: m.PointerValue = blocks.Make(GetRangeStruct{AnyIndex(in), {}}); return m;
     case FF_GET_PARAM_GROUP:
     case FF_GET_PARAM_DISPLAY_NAME:
       m.PointerValue = blocks.Make(GetStringStruct{AnyIndex(in), AnyStringBuffer(in, blocks)});
@@ -252,27 +252,20 @@ FFMixed AnyInput(Reader& in, FFUInt32 code, Blocks& blocks, const HostSide& host
       return m;
     }
     case FF_INSTANTIATE_GL:
-    case FF_RESIZE:
-      m.PointerValue = blocks.Make(AnyViewport(in));
-      return m;
-    case FF_PROCESS_OPENGL:
-      m.PointerValue = AnyFrame(in, blocks, host);
-      return m;
-    case FF_SET_TIME:
-      m.PointerValue = blocks.Make(AnyDouble(in));
-      return m;
+    case FF_RESIZE: m.PointerValue = blocks.Make(AnyViewport(in)); return m;
+    case FF_PROCESS_OPENGL: m.PointerValue = AnyFrame(in, blocks, host); return m;
+    case FF_SET_TIME: m.PointerValue = blocks.Make(AnyDouble(in)); return m;
     case FF_SET_BEATINFO:
       m.PointerValue = blocks.Make(SetBeatinfoStruct{AnyFloat(in), AnyFloat(in)});
       return m;
     case FF_SET_HOSTINFO: {
-      const char* texts[] = {nullptr, "", "Host", "a host with a rather long name, longer than most"};
-      m.PointerValue = blocks.Make(SetHostinfoStruct{
-          texts[in.ConsumeIntegralInRange<int>(0, 3)], texts[in.ConsumeIntegralInRange<int>(0, 3)]});
+      const char* texts[] = {nullptr, "", "Host",
+                             "a host with a rather long name, longer than most"};
+      m.PointerValue = blocks.Make(SetHostinfoStruct{texts[in.ConsumeIntegralInRange<int>(0, 3)],
+                                                     texts[in.ConsumeIntegralInRange<int>(0, 3)]});
       return m;
     }
-    case FF_GET_THUMBNAIL:
-      m.PointerValue = blocks.Make(GetThumbnailStruct{});
-      return m;
+    case FF_GET_THUMBNAIL: m.PointerValue = blocks.Make(GetThumbnailStruct{}); return m;
     default:
       m.UIntValue = in.ConsumeBool() ? AnyIndex(in) : in.ConsumeIntegral<FFUInt32>();
       return m;
@@ -294,7 +287,9 @@ FFInstanceID AnyHandle(Reader& in, const Handles& handles) {
   switch (in.ConsumeIntegralInRange<int>(0, 7)) {
     case 0: return nullptr;
     case 1: return pick(handles.destroyed);
-    case 2: return reinterpret_cast<FFInstanceID>(in.ConsumeIntegral<std::uintptr_t>());  // never handed out
+    case 2:
+      return reinterpret_cast<FFInstanceID>(
+          in.ConsumeIntegral<std::uintptr_t>());  // never handed out
     default: return pick(handles.live);
   }
 }

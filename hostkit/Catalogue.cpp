@@ -116,8 +116,8 @@ bool ParseParameterValue(const ParameterInfo& parameter, const std::string& text
       return true;
     }
     if (error)
-      *error = "\"" + text + "\" is not an option of " + parameter.name + "; allowed: " +
-               OptionList(parameter);
+      *error = "\"" + text + "\" is not an option of " + parameter.name +
+               "; allowed: " + OptionList(parameter);
     return false;
   }
   float number = 0.0f;

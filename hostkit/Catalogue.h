@@ -17,9 +17,9 @@ struct OptionElement {
 
 struct ParameterInfo {
   FFUInt32 index = 0;
-  std::string name;          // read as a C string
-  std::string nameField;     // the same text read as a fixed 16-byte field, as old hosts do
-  std::string displayName;   // code 51 with an instance; otherwise the name with "_" as blanks
+  std::string name;         // read as a C string
+  std::string nameField;    // the same text read as a fixed 16-byte field, as old hosts do
+  std::string displayName;  // code 51 with an instance; otherwise the name with "_" as blanks
   FFUInt32 type = FF_TYPE_STANDARD;
   float defaultValue = 0.0f;
   float minimum = 0.0f;

@@ -10,10 +10,11 @@ namespace hostkit {
 namespace {
 
 EGLDisplay OpenDisplay() {
-  auto getPlatformDisplay =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (getPlatformDisplay && clientExts && std::strstr(clientExts, "EGL_MESA_platform_surfaceless")) {
+  if (getPlatformDisplay && clientExts &&
+      std::strstr(clientExts, "EGL_MESA_platform_surfaceless")) {
     EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (d != EGL_NO_DISPLAY) return d;
   }
@@ -38,14 +39,21 @@ std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
   EGLint count = 0;
   // Surfaceless contexts need no config on Mesa, but ask for one where offered.
   eglChooseConfig(display, configAttribs, &config, 1, &count);
-  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 4, EGL_CONTEXT_MINOR_VERSION, 1,
+  const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                   4,
+                                   EGL_CONTEXT_MINOR_VERSION,
+                                   1,
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
-  EGLContext context =
-      eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
+                                   EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                   EGL_NONE};
+  EGLContext context = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR,
+                                        EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT)
-    return fail("no OpenGL 4.1 core context can be created (EGL error 0x" +
-                [] { char b[16]; std::snprintf(b, sizeof b, "%X", eglGetError()); return std::string(b); }() + ")");
+    return fail("no OpenGL 4.1 core context can be created (EGL error 0x" + [] {
+      char b[16];
+      std::snprintf(b, sizeof b, "%X", eglGetError());
+      return std::string(b);
+    }() + ")");
   std::unique_ptr<GLContext> result(new GLContext());
   result->display_ = display;
   result->context_ = context;

@@ -168,8 +168,8 @@ std::vector<std::uint8_t> InputTexture::ReadBack(RowOrder order) const {
   {
     KeepFramebufferBindings keep;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           record_.Handle, 0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record_.Handle,
+                           0);
   }
   pixels = ReadAttachment(framebuffer, static_cast<int>(record_.HardwareWidth),
                           static_cast<int>(record_.HardwareHeight), order);

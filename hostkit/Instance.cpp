@@ -106,8 +106,7 @@ std::optional<float> Instance::GetParameter(FFUInt32 index) const {
   return FloatFromMixed(answer);
 }
 
-bool Instance::SetParameter(const std::string& name, const std::string& value,
-                            std::string* error) {
+bool Instance::SetParameter(const std::string& name, const std::string& value, std::string* error) {
   const ParameterInfo* parameter = Parameters().FindOrExplain(name, error);
   if (!parameter) return false;
   float number = 0.0f;

@@ -75,7 +75,7 @@ class Instance {
   // The catalogue with display names from code 51 (read once, then kept).
   const Catalogue& Parameters();
 
-  bool SetParameter(FFUInt32 index, float value);  // code 8
+  bool SetParameter(FFUInt32 index, float value);           // code 8
   std::optional<float> GetParameter(FFUInt32 index) const;  // code 9
   // By name or display name (ignoring case); option values by label or index.
   bool SetParameter(const std::string& name, const std::string& value, std::string* error);
@@ -84,13 +84,13 @@ class Instance {
   std::optional<std::string> DisplayText(FFUInt32 index) const;  // code 7
   std::optional<std::string> DisplayName(FFUInt32 index) const;  // code 51
 
-  bool SetTime(double seconds);                                       // code 20
-  bool SetBeat(float bpm, float barPhase);                            // code 38
+  bool SetTime(double seconds);                                           // code 20
+  bool SetBeat(float bpm, float barPhase);                                // code 38
   bool SetHostInfo(const std::string& name, const std::string& version);  // code 39
-  bool SetSampleRate(FFUInt32 rate);                                  // code 40
-  bool Connect();                                                     // code 21
-  bool Disconnect();                                                  // code 22
-  std::optional<FFUInt32> InputStatus(FFUInt32 input) const;          // code 16
+  bool SetSampleRate(FFUInt32 rate);                                      // code 40
+  bool Connect();                                                         // code 21
+  bool Disconnect();                                                      // code 22
+  std::optional<FFUInt32> InputStatus(FFUInt32 input) const;              // code 16
 
   // Code 46, first shape: the number of pending events (null array).
   std::optional<FFUInt32> PendingEventCount();

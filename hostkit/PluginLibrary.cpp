@@ -152,8 +152,8 @@ std::optional<Catalogue> PluginLibrary::ReadCatalogue(std::string* error,
       for (FFUInt32 e = 0; e < elements.UIntValue; ++e) {
         GetParameterElementNameStruct element{i, e};
         OptionElement option;
-        option.label =
-            TextAt(PointerFromMixed(CallWithPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element, instance)));
+        option.label = TextAt(
+            PointerFromMixed(CallWithPointer(FF_GET_PARAMETER_ELEMENT_NAME, &element, instance)));
         option.value =
             FloatFromMixed(CallWithPointer(FF_GET_PARAMETER_ELEMENT_VALUE, &element, instance));
         p.options.push_back(option);

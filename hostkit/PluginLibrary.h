@@ -59,8 +59,7 @@ class PluginLibrary {
   // The whole catalogue (codes 4, 5, 15, 6, 41, 50, 45, 32; 31, 35, 36 for
   // options). With an instance the display names come from code 51; without
   // one they are the names with "_" turned into blanks.
-  std::optional<Catalogue> ReadCatalogue(std::string* error,
-                                         FFInstanceID instance = nullptr) const;
+  std::optional<Catalogue> ReadCatalogue(std::string* error, FFInstanceID instance = nullptr) const;
 
  private:
   PluginLibrary() = default;

@@ -25,7 +25,7 @@ union FFMixed {
 };
 
 using FFPlugMainFunc = FFMixed(FF_CALL*)(FFUInt32 functionCode, FFMixed inputValue,
-                                          FFInstanceID instanceID);
+                                         FFInstanceID instanceID);
 using PFNLog = void(FF_CALL*)(const char* message);
 using FFSetLogCallbackFunc = void(FF_CALL*)(PFNLog callback);
 

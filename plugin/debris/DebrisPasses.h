@@ -16,19 +16,19 @@ inline constexpr int kAtlasWidth = 384;   // 12 tiles of 32 texels
 inline constexpr int kAtlasHeight = 256;  // 8 tiles of 32 texels
 
 struct SimulationValues {
-  unsigned fxTex = 0;                     // this frame's main-pass result
-  unsigned rows[kStateRowCount] = {};     // current state rows
+  unsigned fxTex = 0;                  // this frame's main-pass result
+  unsigned rows[kStateRowCount] = {};  // current state rows
   unsigned physField = 0;
   unsigned maskField = 0;
-  unsigned motionField = 0;               // the mask field when useMotion is false
+  unsigned motionField = 0;  // the mask field when useMotion is false
   bool useMotion = false;
-  float dt = 1.0f / 60.0f;                // frame step, seconds
+  float dt = 1.0f / 60.0f;  // frame step, seconds
   float amount = 0.35f;
   float inertia = 1.0f;
   float seed = 1.0f;
   float aspect = 1.7778f;
-  float collide = 1.0f;                   // "Collide", scales the preset's mCollide
-  float ground = 1.0f;                    // "Ground"
+  float collide = 1.0f;  // "Collide", scales the preset's mCollide
+  float ground = 1.0f;   // "Ground"
   const MaterialPreset* preset = nullptr;
 };
 // Four draws, stage 0..3, each into the matching target of `next`.
@@ -50,11 +50,11 @@ struct CompositeValues {
   unsigned atlas = 0;                  // new atlas
   unsigned rows[kStateRowCount] = {};  // new state rows
   float aspect = 1.7778f;
-  float ptime = 0.0f;                  // debris clock, seconds
+  float ptime = 0.0f;  // debris clock, seconds
   float lastDt = 1.0f / 60.0f;
   const MaterialPreset* preset = nullptr;
-  unsigned framebuffer = 0;            // the host's, as bound before the main pass
-  int viewport[4] = {0, 0, 1, 1};      // the output rectangle
+  unsigned framebuffer = 0;        // the host's, as bound before the main pass
+  int viewport[4] = {0, 0, 1, 1};  // the output rectangle
 };
 void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                    const CompositeValues& values);

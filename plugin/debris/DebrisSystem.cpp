@@ -68,9 +68,9 @@ bool DebrisSystem::EnsureTargets() {
 
 void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   const MaterialPreset& preset = kMaterialPresets[PresetRowFor(f.params.material, f.defaultRow)];
-  const float aspect = f.fxHeight >= 1 ? static_cast<float>(f.fxWidth) /
-                                             static_cast<float>(f.fxHeight)
-                                       : kFallbackAspect;
+  const float aspect = f.fxHeight >= 1
+                           ? static_cast<float>(f.fxWidth) / static_cast<float>(f.fxHeight)
+                           : kFallbackAspect;
   const float dt = std::isfinite(f.frameDt) ? f.frameDt : 1.0f / 60.0f;
   frameCounter_ = frameCounter_ == INT_MAX ? 0 : frameCounter_ + 1;
   ptime_ = std::fmod(ptime_ + dt, kClockWrap);

@@ -13,15 +13,15 @@ namespace orvo::debris {
 
 // What the frame pipeline hands over each debris frame.
 struct DebrisFrame {
-  unsigned fxTex = 0;           // debris intermediate with this frame's main pass
+  unsigned fxTex = 0;  // debris intermediate with this frame's main pass
   int fxWidth = 0, fxHeight = 0;
   unsigned physField = 0;
   unsigned maskField = 0;
-  unsigned motionField = 0;     // 0 when the framework does not own the motion parameters
+  unsigned motionField = 0;  // 0 when the framework does not own the motion parameters
   float frameDt = 1.0f / 60.0f;
-  DebrisParams params;          // sanitised
-  int defaultRow = 6;           // the effect's row for "Auto"
-  unsigned framebuffer = 0;     // the host's, captured before the main pass was redirected
+  DebrisParams params;       // sanitised
+  int defaultRow = 6;        // the effect's row for "Auto"
+  unsigned framebuffer = 0;  // the host's, captured before the main pass was redirected
   int viewport[4] = {0, 0, 1, 1};
 };
 

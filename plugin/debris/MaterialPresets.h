@@ -22,15 +22,15 @@ struct MaterialPreset {
   float mLife;      // base lifetime, seconds
   float mSizeMin;   // radius range, frame heights
   float mSizeMax;
-  float mSpawn;     // birth-rate factor
-  float mDrip;      // > 0: resting undersides drip
-  float mQuant;     // > 0.5: centres snap to a grid
-  float mTurb;      // random-walk turbulence
+  float mSpawn;         // birth-rate factor
+  float mDrip;          // > 0: resting undersides drip
+  float mQuant;         // > 0.5: centres snap to a grid
+  float mTurb;          // random-walk turbulence
   std::int32_t mShape;  // 0 shard .. 8 pixel block
-  float mSizeBy;    // size follows violence: + toward max, - toward min
-  float mRest;      // restitution
-  float mFric;      // friction
-  float mCollide;   // collision strength; 0 disables every collision
+  float mSizeBy;        // size follows violence: + toward max, - toward min
+  float mRest;          // restitution
+  float mFric;          // friction
+  float mCollide;       // collision strength; 0 disables every collision
 };
 static_assert(sizeof(MaterialPreset) == 23 * 4, "23 four-byte values");
 

@@ -16,39 +16,39 @@ namespace orvo::fields {
 
 // Values the frame pipeline hands to the "stab" group.
 struct StabInputs {
-  unsigned hostInput = 0;        // the host's input texture (GL_TEXTURE_2D name)
+  unsigned hostInput = 0;                     // the host's input texture (GL_TEXTURE_2D name)
   int hardwareWidth = 1, hardwareHeight = 1;  // its storage size (HardwareWidth/Height)
-  bool reducedScale = false;     // renderScale < 0.999
-  int renderWidth = 0, renderHeight = 0;      // Wr x Hr, limits the stabiliser size when reducedScale
-  bool personScope = false;      // "Scope" >= 0.5 (the pipeline applies the fallback)
-  float edgeSmooth = 0.8f;       // "Edge_Smooth"
-  bool motionOn = false;         // framework owns motion params && Motion_Mode > 0.5 && Motion > 0.001
+  bool reducedScale = false;                  // renderScale < 0.999
+  int renderWidth = 0, renderHeight = 0;  // Wr x Hr, limits the stabiliser size when reducedScale
+  bool personScope = false;               // "Scope" >= 0.5 (the pipeline applies the fallback)
+  float edgeSmooth = 0.8f;                // "Edge_Smooth"
+  bool motionOn = false;  // framework owns motion params && Motion_Mode > 0.5 && Motion > 0.001
   float motionSens = 0.6f, motionDecay = 0.92f;  // as read in "stab"
 };
 // Values the frame pipeline hands to the "fields" group.
 struct FieldsInputs {
-  unsigned frameInput = 0;       // stabilised copy when the stabiliser ran, else the host input
+  unsigned frameInput = 0;  // stabilised copy when the stabiliser ran, else the host input
   float maxUV[2] = {1.f, 1.f};
-  float maskMode = 0.f;          // "Mask_Source", or 2 when "Scope" < 0.5
+  float maskMode = 0.f;  // "Mask_Source", or 2 when "Scope" < 0.5
   float lumaKey = 0.12f;
   float edgeSmooth = 0.8f;
-  float motionSens = 0.5f, motionDecay = 0.9f;   // as read in "fields" (fallbacks 0.5 / 0.9)
-  double hostTime = 0.0;         // host seconds (for the frame step)
-  float inertia = 1.f;           // "Inertia"
-  bool largeFrame = false;       // genericInertia && Wr*Hr > 4,000,000 (the pipeline decides)
-  float aspYX = 9.f / 16.f;      // host viewport height / max(1, width)
+  float motionSens = 0.5f, motionDecay = 0.9f;  // as read in "fields" (fallbacks 0.5 / 0.9)
+  double hostTime = 0.0;                        // host seconds (for the frame step)
+  float inertia = 1.f;                          // "Inertia"
+  bool largeFrame = false;   // genericInertia && Wr*Hr > 4,000,000 (the pipeline decides)
+  float aspYX = 9.f / 16.f;  // host viewport height / max(1, width)
 };
 
 class AnalysisFields {
  public:
   AnalysisFields(bool motionEnabled, bool genericInertia);
-  ~AnalysisFields();   // must not touch GL; Release() is called in GL tear-down
+  ~AnalysisFields();  // must not touch GL; Release() is called in GL tear-down
   AnalysisFields(const AnalysisFields&) = delete;
   AnalysisFields& operator=(const AnalysisFields&) = delete;
 
-  // At GL set-up: compile mask, blur, smoothing, stabiliser, low-res motion (only when motionEnabled),
-  // physics, and kInertiaFS (only when genericInertia). False on any compile failure.
-  // beforePhysics, when given, compiles further programs between motion and physics.
+  // At GL set-up: compile mask, blur, smoothing, stabiliser, low-res motion (only when
+  // motionEnabled), physics, and kInertiaFS (only when genericInertia). False on any compile
+  // failure. beforePhysics, when given, compiles further programs between motion and physics.
   bool Init(const std::function<bool()>& beforePhysics = nullptr);
   // GL clean-up: ReleasePrograms() then ReleaseTargets(). The framework's clean-up calls the two
   // halves itself, because all of its programs go before any of its targets.
@@ -69,15 +69,18 @@ class AnalysisFields {
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
   // Outputs the main pass binds (texture names, 0 when absent):
-  unsigned MaskFieldTexture() const;     // current smoothed target (unit 1)
-  unsigned MotionFieldTexture() const;   // current motion target, 0 without motion (unit 3)
-  unsigned PhysFieldTexture() const;     // current physField (unit 5)
-  unsigned RevealFieldTexture() const;   // newest full-res history, 0 when the history targets do not exist (unit 6)
+  unsigned MaskFieldTexture() const;    // current smoothed target (unit 1)
+  unsigned MotionFieldTexture() const;  // current motion target, 0 without motion (unit 3)
+  unsigned PhysFieldTexture() const;    // current physField (unit 5)
+  unsigned RevealFieldTexture()
+      const;  // newest full-res history, 0 when the history targets do not exist (unit 6)
   unsigned InertiaFieldTexture() const;  // inertiaField (unit 15)
   bool InertiaPreRanThisFrame() const;
-  float FrameDt() const;                 // frame step in seconds (1/60 initially)
-  int FieldWidth() const; int FieldHeight() const;
-  bool MotionEnabled() const; bool GenericInertia() const;
+  float FrameDt() const;  // frame step in seconds (1/60 initially)
+  int FieldWidth() const;
+  int FieldHeight() const;
+  bool MotionEnabled() const;
+  bool GenericInertia() const;
 
   // Inspection of the internal state (diagnostics and tests).
   unsigned RawFieldTexture() const { return rawField_.Texture(); }

@@ -20,8 +20,8 @@ void DrawBlur(gl::ShaderProgram& program, const gl::ScreenQuad& quad, unsigned s
 
 void DrawBlurPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                     const gl::RenderTarget& rawField, const gl::RenderTarget& scratch) {
-  DrawBlur(program, quad, rawField.Texture(), scratch,
-           1.f / static_cast<float>(rawField.Width()), 0.f, 0.f);
+  DrawBlur(program, quad, rawField.Texture(), scratch, 1.f / static_cast<float>(rawField.Width()),
+           0.f, 0.f);
   DrawBlur(program, quad, scratch.Texture(), rawField, 0.f,
            1.f / static_cast<float>(rawField.Height()), 1.f);
 }

@@ -11,10 +11,10 @@
 namespace orvo::fields {
 
 struct MaskPassValues {
-  unsigned input = 0;             // the frame input (premultiplied RGBA)
+  unsigned input = 0;  // the frame input (premultiplied RGBA)
   float maxUV[2] = {1.f, 1.f};
   float fieldTexel[2] = {1.f, 1.f};
-  float maskMode = 0.f;           // 0 alpha, 1 luma key, 2 whole frame
+  float maskMode = 0.f;  // 0 alpha, 1 luma key, 2 whole frame
   float lumaKey = 0.12f;
 };
 void DrawMaskPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
@@ -49,7 +49,7 @@ struct RevealHistoryValues {
   unsigned history = 0;   // previous history
   float texel[2] = {1.f, 1.f};
   float threshold = 0.074f;
-  float decay = 0.92f;    // per frame
+  float decay = 0.92f;  // per frame
   bool warm = false;
 };
 void DrawRevealHistoryPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
@@ -61,7 +61,7 @@ struct MotionFieldValues {
   float maxUV[2] = {1.f, 1.f};
   float fieldTexel[2] = {1.f, 1.f};
   float sens = 0.5f;
-  float decay = 0.9f;     // per frame
+  float decay = 0.9f;  // per frame
   bool warm = false;
 };
 void DrawMotionFieldPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,

@@ -30,7 +30,8 @@ bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
 // the GL clean-up. New history targets start cleared (no marks).
 bool AnalysisFields::EnsureHistoryTargets() {
   if (!historyProgram_.IsReady() && !historyProgramFailed_) {
-    historyProgramFailed_ = !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
+    historyProgramFailed_ =
+        !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
   }
   if (!historyProgram_.IsReady()) return false;
   if (historyPair_.BothExist()) return true;

@@ -24,8 +24,8 @@ void Memories::RunHistory(const MemoryFrame& frame, const gl::ScreenQuad& quad) 
   bool reallocated = false;
   EnsureEcho(frame, &reallocated);
   const double now = frame.now;
-  const bool refill = reallocated || lastCapture_ < 0.0 || now < lastCapture_ ||
-                      now - lastCapture_ > 1.5;
+  const bool refill =
+      reallocated || lastCapture_ < 0.0 || now < lastCapture_ || now - lastCapture_ > 1.5;
   if (echoSize_.width == 0) return;
   if (refill) {
     for (int k = 0; k < n; ++k) Capture(k, frame, quad);

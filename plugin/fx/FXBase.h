@@ -17,10 +17,10 @@
 
 // The values one frame is scheduled with, fixed at its start.
 struct FrameValues {
-  FFGLTextureStruct input{};      // input 0 of the host's frame record
-  int viewportWidth = 1;          // host viewport Wv x Hv, each at least 1
+  FFGLTextureStruct input{};  // input 0 of the host's frame record
+  int viewportWidth = 1;      // host viewport Wv x Hv, each at least 1
   int viewportHeight = 1;
-  int outX = 0, outY = 0;         // output rectangle: the GL viewport at frame start
+  int outX = 0, outY = 0;  // output rectangle: the GL viewport at frame start
   int outWidth = 1, outHeight = 1;
   int fieldHeight = 16;           // analysis fields are 480 x fieldHeight
   float maxUV[2] = {1.0f, 1.0f};  // image size / texture size of the input
@@ -28,15 +28,15 @@ struct FrameValues {
   float renderScale = 1.0f;
   int renderWidth = 16, renderHeight = 16;  // Wr x Hr
   int renderHeightUnclamped = 16;           // Hr0, before the minimum of 16
-  bool largeFrame = false;        // generic inertia and Wr x Hr above 4,000,000
-  float maskMode = 0.0f;          // "Mask_Source", 2 under "Full Frame" scope
+  bool largeFrame = false;                  // generic inertia and Wr x Hr above 4,000,000
+  float maskMode = 0.0f;                    // "Mask_Source", 2 under "Full Frame" scope
   float lumaKey = 0.12f;
   bool personScope = true;
-  float edgeSmooth = 0.8f;        // "Edge_Smooth", read once in "stab"
-  unsigned frameInput = 0;        // the host's input, or its stabilised copy
+  float edgeSmooth = 0.8f;  // "Edge_Smooth", read once in "stab"
+  unsigned frameInput = 0;  // the host's input, or its stabilised copy
   orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
-  unsigned hostFramebuffer = 0;   // draw binding before the main pass is redirected
+  unsigned hostFramebuffer = 0;       // draw binding before the main pass is redirected
   orvo::debris::DebrisParams debris;  // debris parameters as read in "main", sanitised
 };
 

@@ -24,8 +24,8 @@ orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
   // The bar counter moves on only in the main pass, so these passes see the
   // previous frame's count at a bar wrap.
   m.beatClock = beatBars_ + BarPhase();
-  m.echoInterval = orvo::fx::EchoInterval(HasParam("Delay"), ParamValue("Delay", 0.0f),
-                                          historyInterval_);
+  m.echoInterval =
+      orvo::fx::EchoInterval(HasParam("Delay"), ParamValue("Delay", 0.0f), historyInterval_);
   return m;
 }
 

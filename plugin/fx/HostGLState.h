@@ -18,7 +18,7 @@ class NeutralHostState {
   static constexpr int kUnits = 16;  // the units the framework's programs use
 
  private:
-  std::array<bool, 5> enabled_{};    // one per capability, in kCapabilities order
+  std::array<bool, 5> enabled_{};  // one per capability, in kCapabilities order
   std::array<unsigned, kUnits> samplers_{};
 };
 

@@ -44,7 +44,8 @@ TexelSize PreSize(int renderWidth, int renderHeight, int renderHeightUnclamped,
   float s = settings.preScale;
   if (renderHeightUnclamped > 720) {
     // Large outputs keep at least 720 rows.
-    if (static_cast<float>(renderHeight) * s < 720.0f) s = 720.0f / static_cast<float>(renderHeight);
+    if (static_cast<float>(renderHeight) * s < 720.0f)
+      s = 720.0f / static_cast<float>(renderHeight);
   } else if (s < 1.0f) {
     s = 1.0f;  // outputs of at most 720 rows are not reduced
   }
@@ -90,8 +91,8 @@ void Memories::ReleaseTargets() {
 
 bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
   *reallocated = false;
-  const TexelSize size = EchoSize(frame.viewportWidth, frame.viewportHeight,
-                                  settings_.historyScale);
+  const TexelSize size =
+      EchoSize(frame.viewportWidth, frame.viewportHeight, settings_.historyScale);
   if (size == echoSize_ && echo_[0].Exists()) return true;
   *reallocated = true;
   for (gl::RenderTarget& target : echo_) target.Release();
@@ -107,8 +108,8 @@ bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
 }
 
 bool Memories::EnsurePre(const MemoryFrame& frame) {
-  const TexelSize size = PreSize(frame.renderWidth, frame.renderHeight,
-                                 frame.renderHeightUnclamped, settings_);
+  const TexelSize size =
+      PreSize(frame.renderWidth, frame.renderHeight, frame.renderHeightUnclamped, settings_);
   if (size == preSize_ && pre_.Exists()) return true;
   pre_.Release();
   preSize_ = {};
@@ -120,8 +121,7 @@ bool Memories::EnsurePre(const MemoryFrame& frame) {
 
 bool Memories::EnsureState(const MemoryFrame& frame, bool* reallocated) {
   *reallocated = false;
-  const TexelSize size = StateSize(frame.viewportWidth, frame.viewportHeight,
-                                   settings_.stateScale);
+  const TexelSize size = StateSize(frame.viewportWidth, frame.viewportHeight, settings_.stateScale);
   if (size == stateSize_ && state_[0].Exists()) return true;
   *reallocated = true;
   stateSize_ = {};

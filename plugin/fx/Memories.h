@@ -17,15 +17,15 @@ namespace orvo::fx {
 
 // What the effect chose before the finalise step.
 struct MemorySettings {
-  int historyCount = 0;            // past frames kept, 0..4
-  float historyScale = 0.5f;       // of the host viewport
-  float historyInterval = 0.1f;    // seconds, without a "Delay" parameter
+  int historyCount = 0;          // past frames kept, 0..4
+  float historyScale = 0.5f;     // of the host viewport
+  float historyInterval = 0.1f;  // seconds, without a "Delay" parameter
   bool preEnabled = false;
-  float preScale = 0.5f;           // of the render size, never below 720 rows
+  float preScale = 0.5f;  // of the render size, never below 720 rows
   double prePixelBudget = 1036800.0;
   int preFixedWidth = 0, preFixedHeight = 0;  // width > 0: exact size, 32-bit floats
   bool stateEnabled = false;
-  float stateScale = 1.0f;         // of the host viewport
+  float stateScale = 1.0f;  // of the host viewport
   int stateIterations = 1;
 };
 
@@ -49,7 +49,7 @@ float EchoInterval(bool hasDelay, float delay, float historyInterval);
 
 // The values of one frame that the memory passes read.
 struct MemoryFrame {
-  double now = 0.0;                    // host time, seconds
+  double now = 0.0;  // host time, seconds
   int viewportWidth = 1, viewportHeight = 1;
   int renderWidth = 16, renderHeight = 16, renderHeightUnclamped = 16;
   unsigned frameInput = 0;

@@ -77,8 +77,8 @@ PerfClock SystemPerfClock() { return PerfClock{&SteadySeconds, &LocalTimeNow}; }
 
 void SetPerfClock(const PerfClock& clock) {
   const PerfClock system = SystemPerfClock();
-  Clock().monotonicSeconds = clock.monotonicSeconds ? clock.monotonicSeconds
-                                                    : system.monotonicSeconds;
+  Clock().monotonicSeconds =
+      clock.monotonicSeconds ? clock.monotonicSeconds : system.monotonicSeconds;
   Clock().localTimeText = clock.localTimeText ? clock.localTimeText : system.localTimeText;
 }
 
@@ -179,9 +179,9 @@ void PerfLog::FrameEnd(int width, int height, float renderScale) {
     const double fps = cpuCount_ / std::max(now - windowStart_, 0.001);
     const double gpuAverage = gpuCount_ > 0 ? gpuSum_ / gpuCount_ : -1.0;
     const double cpuAverage = cpuSum_ / std::max(1, cpuCount_);
-    const std::string line = FormatPerfLine(Clock().localTimeText(), PluginName(), width, height,
-                                            renderScale, fps, gpuAverage, gpuMax_, cpuAverage,
-                                            cpuMax_);
+    const std::string line =
+        FormatPerfLine(Clock().localTimeText(), PluginName(), width, height, renderScale, fps,
+                       gpuAverage, gpuMax_, cpuAverage, cpuMax_);
     std::fwrite(line.data(), 1, line.size(), file);
     std::fclose(file);
   }

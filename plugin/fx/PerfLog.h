@@ -11,8 +11,8 @@ namespace orvo::fx {
 
 // What the log reads of time; tests put a fixed clock in its place.
 struct PerfClock {
-  double (*monotonicSeconds)();     // steady clock, seconds
-  std::string (*localTimeText)();   // local date and time, "%Y-%m-%d %H:%M:%S"
+  double (*monotonicSeconds)();    // steady clock, seconds
+  std::string (*localTimeText)();  // local date and time, "%Y-%m-%d %H:%M:%S"
 };
 void SetPerfClock(const PerfClock& clock);  // a null member keeps the system's
 PerfClock SystemPerfClock();

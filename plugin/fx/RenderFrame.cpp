@@ -69,16 +69,15 @@ bool FXBase::BeginFrame(ProcessOpenGLStruct* record) {
   f.outWidth = viewport[2];
   f.outHeight = viewport[3];
 
-  f.renderScale = orvo::fx::RenderScaleFor(HasParam("Render_Scale"),
-                                           ParamValue("Render_Scale", 0.0f), f.outWidth,
-                                           f.outHeight);
+  f.renderScale = orvo::fx::RenderScaleFor(
+      HasParam("Render_Scale"), ParamValue("Render_Scale", 0.0f), f.outWidth, f.outHeight);
   f.renderWidth = orvo::fx::RenderSizeFor(f.outWidth, f.renderScale);
   f.renderHeight = orvo::fx::RenderSizeFor(f.outHeight, f.renderScale);
-  f.renderHeightUnclamped = static_cast<int>(
-      std::round(static_cast<float>(f.outHeight) * f.renderScale));
-  f.largeFrame = genericInertia_ && static_cast<double>(f.renderWidth) *
-                                            static_cast<double>(f.renderHeight) >
-                                        orvo::fx::kLargeFramePixels;
+  f.renderHeightUnclamped =
+      static_cast<int>(std::round(static_cast<float>(f.outHeight) * f.renderScale));
+  f.largeFrame =
+      genericInertia_ && static_cast<double>(f.renderWidth) * static_cast<double>(f.renderHeight) >
+                             orvo::fx::kLargeFramePixels;
   f.frameInput = input.Handle;
   f.mainWidth = f.mainHeight = 0;
   return true;
@@ -120,7 +119,8 @@ void FXBase::RunFields() {
   in.hostTime = HostTime();
   in.inertia = ParamValue("Inertia", 1.0f);
   in.largeFrame = f.largeFrame;
-  in.aspYX = static_cast<float>(f.viewportHeight) / static_cast<float>(std::max(1, f.viewportWidth));
+  in.aspYX =
+      static_cast<float>(f.viewportHeight) / static_cast<float>(std::max(1, f.viewportWidth));
   fields_->RunFields(in, quad_);
   RestoreOutputViewport();
   glUseProgram(0);
@@ -151,9 +151,9 @@ void FXBase::RunMain() {
   if (!(orvo::fx::WantsDebris(material, debris) && debrisReady) &&
       orvo::fx::IsReducedScale(f.renderScale)) {
     reducedReady = EnsureBlitProgram() &&
-                   SharedTargetRegistry::AcquireShared(
-                       reducedTarget_, static_cast<std::uint32_t>(f.renderWidth),
-                       static_cast<std::uint32_t>(f.renderHeight));
+                   SharedTargetRegistry::AcquireShared(reducedTarget_,
+                                                       static_cast<std::uint32_t>(f.renderWidth),
+                                                       static_cast<std::uint32_t>(f.renderHeight));
   }
   f.path = orvo::fx::ChooseOutputPath(material, debris, debrisReady, f.renderScale, reducedReady);
 

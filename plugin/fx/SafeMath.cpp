@@ -16,8 +16,12 @@ struct RewriteRule {
 // Applied in this order. The log rule never takes a log2 call: the character
 // after its three letters is a digit, not "(".
 constexpr RewriteRule kRules[] = {
-    {"smoothstep", "fxSmoothstep"}, {"normalize", "fxNormalize"}, {"sqrt", "fxSqrt"},
-    {"pow", "fxPow"},               {"atan", "fxAtan"},           {"log2", "fxLog2"},
+    {"smoothstep", "fxSmoothstep"},
+    {"normalize", "fxNormalize"},
+    {"sqrt", "fxSqrt"},
+    {"pow", "fxPow"},
+    {"atan", "fxAtan"},
+    {"log2", "fxLog2"},
     {"log", "fxLog"},
 };
 

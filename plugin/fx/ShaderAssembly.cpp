@@ -52,8 +52,7 @@ std::string MemoryPassSource(const std::string& body, const char* blockDefine,
 }  // namespace
 
 bool WantsGenericInertia(const std::string& body) {
-  return body.find("bodyVel") == std::string::npos &&
-         body.find("inertia") == std::string::npos;
+  return body.find("bodyVel") == std::string::npos && body.find("inertia") == std::string::npos;
 }
 
 AssembledTexts AssembleEffect(const std::string& body, const AssemblySwitches& switches) {

@@ -31,8 +31,7 @@ void Memories::RunState(const MemoryFrame& frame, const gl::ScreenQuad& quad,
 
   const bool withPre = settings_.preEnabled && preSize_.width > 0;
   for (int i = 0; i < settings_.stateIterations; ++i) {
-    gl::ScopedFBOBinding target(state_.Next().Framebuffer(),
-                                gl::ScopedFBOBinding::RestorePrevious);
+    gl::ScopedFBOBinding target(state_.Next().Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
     glViewport(0, 0, stateSize_.width, stateSize_.height);
     gl::ScopedShaderBinding program(stateProgram_.Name());
     send(stateProgram_);

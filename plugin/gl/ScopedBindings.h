@@ -21,8 +21,7 @@ class ScopedTextureBinding {
 
 class Scoped2DTextureBinding : public ScopedTextureBinding {
  public:
-  explicit Scoped2DTextureBinding(GLuint texture)
-      : ScopedTextureBinding(GL_TEXTURE_2D, texture) {}
+  explicit Scoped2DTextureBinding(GLuint texture) : ScopedTextureBinding(GL_TEXTURE_2D, texture) {}
 };
 
 class ScopedBufferBinding {

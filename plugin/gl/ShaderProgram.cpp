@@ -49,8 +49,8 @@ bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char
   Release();
 
   void* context = platform::CurrentGLContext();
-  const std::string key = ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "",
-                                                fragment);
+  const std::string key =
+      ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "", fragment);
   if (ProgramCacheEntry* entry = ProgramCache::Acquire(context, key)) {
     cacheEntry_ = entry;
     program_ = entry->program;

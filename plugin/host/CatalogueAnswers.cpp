@@ -72,10 +72,8 @@ bool IsCatalogueCode(FFUInt32 code) {
     case FF_GET_PARAMETER_ELEMENT_VALUE:
     case FF_GET_RANGE:
     case FF_GET_PRAMETER_VISIBILITY:
-    case FF_GET_PARAM_GROUP:
-      return true;
-    default:
-      return false;
+    case FF_GET_PARAM_GROUP: return true;
+    default: return false;
   }
 }
 
@@ -92,30 +90,18 @@ FFMixed NoCatalogueAnswer(FFUInt32 code) {
 FFMixed CatalogueAnswer(FFUInt32 code, FFMixed input, const CFFGLPluginManager& catalogue) {
   const ParameterInfo* info = catalogue.FindParamInfo(input.UIntValue);
   switch (code) {
-    case FF_GET_NUM_PARAMETERS:
-      return Result(catalogue.GetNumParams());
-    case FF_GET_PARAMETER_NAME:
-      return Name(info);
-    case FF_GET_PARAMETER_DEFAULT:
-      return Default(info);
-    case FF_GET_PARAMETER_TYPE:
-      return Result(info ? info->type : FF_FAIL);
-    case FF_GET_NUM_PARAMETER_ELEMENTS:
-      return ElementCount(info);
-    case FF_GET_PARAMETER_USAGE:
-      return Result(info ? info->usage : FF_FAIL);
-    case FF_GET_PRAMETER_VISIBILITY:
-      return Visibility(info);
-    case FF_GET_PARAMETER_ELEMENT_NAME:
-      return ElementName(catalogue, input);
-    case FF_GET_PARAMETER_ELEMENT_VALUE:
-      return ElementValue(catalogue, input);
-    case FF_GET_RANGE:
-      return Range(catalogue, input);
-    case FF_GET_PARAM_GROUP:
-      return Group(catalogue, input);
-    default:
-      return Result(FF_FAIL);
+    case FF_GET_NUM_PARAMETERS: return Result(catalogue.GetNumParams());
+    case FF_GET_PARAMETER_NAME: return Name(info);
+    case FF_GET_PARAMETER_DEFAULT: return Default(info);
+    case FF_GET_PARAMETER_TYPE: return Result(info ? info->type : FF_FAIL);
+    case FF_GET_NUM_PARAMETER_ELEMENTS: return ElementCount(info);
+    case FF_GET_PARAMETER_USAGE: return Result(info ? info->usage : FF_FAIL);
+    case FF_GET_PRAMETER_VISIBILITY: return Visibility(info);
+    case FF_GET_PARAMETER_ELEMENT_NAME: return ElementName(catalogue, input);
+    case FF_GET_PARAMETER_ELEMENT_VALUE: return ElementValue(catalogue, input);
+    case FF_GET_RANGE: return Range(catalogue, input);
+    case FF_GET_PARAM_GROUP: return Group(catalogue, input);
+    default: return Result(FF_FAIL);
   }
 }
 

@@ -81,40 +81,25 @@ FFMixed Thumbnail(GetThumbnailStruct* thumbnail) {
 // The codes that need no instance and read no catalogue.
 bool PluginCode(FFUInt32 code, FFMixed input, FFMixed* out) {
   switch (code) {
-    case FF_GET_INFO:
-      *out = GetInfo() ? Pointer(GetInfo()) : Result(FF_FAIL);
-      return true;
+    case FF_GET_INFO: *out = GetInfo() ? Pointer(GetInfo()) : Result(FF_FAIL); return true;
     case FF_GET_EXTENDED_INFO:
       *out = GetExtendedInfo() ? Pointer(GetExtendedInfo()) : Result(FF_FAIL);
       return true;
-    case FF_INITIALISE_V2:
-      *out = Result(Prototype() ? FF_SUCCESS : FF_FAIL);
-      return true;
-    case FF_DEINITIALISE:
-      *out = Deinitialise();
-      return true;
+    case FF_INITIALISE_V2: *out = Result(Prototype() ? FF_SUCCESS : FF_FAIL); return true;
+    case FF_DEINITIALISE: *out = Deinitialise(); return true;
     case FF_INSTANTIATE_GL:
       *out = Instantiate(static_cast<const FFGLViewportStruct*>(input.PointerValue));
       return true;
-    case FF_GET_PLUGIN_CAPS:
-      *out = Capability(input.UIntValue);
-      return true;
+    case FF_GET_PLUGIN_CAPS: *out = Capability(input.UIntValue); return true;
     case FF_GET_THUMBNAIL:
       *out = Thumbnail(static_cast<GetThumbnailStruct*>(input.PointerValue));
       return true;
     case FF_GET_PLUGIN_SHORT_NAME:
-    case FF_GET_FILE_PARAMETER_EXTENSION:
-      *out = Pointer(nullptr);
-      return true;
+    case FF_GET_FILE_PARAMETER_EXTENSION: *out = Pointer(nullptr); return true;
     case FF_GET_NUM_FILE_PARAMETER_EXTENSIONS:
-    case FF_GET_NUM_ELEMENT_SEPARATORS:
-      *out = Result(0);
-      return true;
-    case FF_GET_SEPARATOR_ELEMENT_INDEX:
-      *out = Result(FF_FAIL);
-      return true;
-    default:
-      return false;
+    case FF_GET_NUM_ELEMENT_SEPARATORS: *out = Result(0); return true;
+    case FF_GET_SEPARATOR_ELEMENT_INDEX: *out = Result(FF_FAIL); return true;
+    default: return false;
   }
 }
 

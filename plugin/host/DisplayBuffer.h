@@ -5,4 +5,4 @@ namespace orvo::host {
 // Formats with "%f" into the shared buffer (cleared first) and returns it.
 // Texts of 16 characters or more are cut to 15 plus the terminator.
 const char* FormatDisplayValue(float value);
-}
+}  // namespace orvo::host

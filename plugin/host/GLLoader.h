@@ -12,4 +12,4 @@ bool GlewResultUsable(unsigned glewResult, bool hasVersion41);
 // answers every read with an error must not hold the host's thread for ever);
 // returns how many it read.
 int DrainGLErrors(int maxReads);
-}
+}  // namespace orvo::host

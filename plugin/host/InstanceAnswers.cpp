@@ -62,8 +62,10 @@ FFMixed ParameterEvents(CFFGLPlugin& instance, GetParamEventsStruct* request) {
 }
 
 void SetConnected(CFFGLPlugin& instance, bool connected) {
-  if (connected) instance.Connect();
-  else instance.Disconnect();
+  if (connected)
+    instance.Connect();
+  else
+    instance.Disconnect();
   instance.SetConnected(connected);
 }
 
@@ -109,25 +111,18 @@ FFMixed InstanceAnswer(FFUInt32 code, FFMixed input, CFFGLPlugin& instance) {
     case FF_GET_INPUT_STATUS: return Result(instance.GetInputStatus(value));
     case FF_PROCESS_OPENGL: return ProcessFrame(instance, As<ProcessOpenGLStruct>(input));
     case FF_SET_TIME: return SetTime(instance, As<const double>(input));
-    case FF_CONNECT:
-      SetConnected(instance, true);
-      return Result(FF_SUCCESS);
-    case FF_DISCONNECT:
-      SetConnected(instance, false);
-      return Result(FF_SUCCESS);
+    case FF_CONNECT: SetConnected(instance, true); return Result(FF_SUCCESS);
+    case FF_DISCONNECT: SetConnected(instance, false); return Result(FF_SUCCESS);
     case FF_RESIZE: return Resize(instance, As<const FFGLViewportStruct>(input));
     case FF_SET_PARAMETER_ELEMENT_VALUE:
       return SetElementValue(instance, As<const SetParameterElementValueStruct>(input));
     case FF_SET_BEATINFO: return SetBeat(instance, As<const SetBeatinfoStruct>(input));
     case FF_SET_HOSTINFO: return SetHostInfo(instance, As<const SetHostinfoStruct>(input));
-    case FF_SET_SAMPLERATE:
-      instance.SetSampleRate(value);
-      return Result(FF_SUCCESS);
+    case FF_SET_SAMPLERATE: instance.SetSampleRate(value); return Result(FF_SUCCESS);
     case FF_GET_PARAMETER_EVENTS: return ParameterEvents(instance, As<GetParamEventsStruct>(input));
     case FF_GET_PARAM_DISPLAY_NAME: return DisplayName(instance, As<const GetStringStruct>(input));
     case FF_ENABLE_PLUGIN_CAP:  // no optional capability is offered
-    default:
-      return Result(FF_FAIL);
+    default: return Result(FF_FAIL);
   }
 }
 

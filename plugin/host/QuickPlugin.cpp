@@ -89,8 +89,7 @@ void Plugin::AddParam(const std::shared_ptr<ParamOption>& param) {
   params_.push_back(param);
 }
 
-void Plugin::SetParamDisplayName(FFUInt32 index, const std::string& displayName,
-                                 bool raiseEvent) {
+void Plugin::SetParamDisplayName(FFUInt32 index, const std::string& displayName, bool raiseEvent) {
   ParameterInfo* info = FindParamInfo(index);
   if (!info) return;
   info->displayName = displayName;
@@ -165,8 +164,7 @@ void Plugin::SendParams(orvo::gl::ShaderProgram& program) {
     } else if (type == FF_TYPE_HUE && typeAt(i + 1) == FF_TYPE_SATURATION &&
                typeAt(i + 2) == FF_TYPE_BRIGHTNESS && typeAt(i + 3) == FF_TYPE_ALPHA) {
       float rgb[3];
-      HsbToRgb(params_[i]->GetValue(), params_[i + 1]->GetValue(), params_[i + 2]->GetValue(),
-               rgb);
+      HsbToRgb(params_[i]->GetValue(), params_[i + 1]->GetValue(), params_[i + 2]->GetValue(), rgb);
       program.SetFloat4(name, rgb[0], rgb[1], rgb[2], params_[i + 3]->GetValue());
       i += 3;
     } else if (type == FF_TYPE_BOOLEAN || type == FF_TYPE_EVENT) {

@@ -20,16 +20,15 @@ void DebuggerOutput(const std::string& text) {
 
 std::optional<std::string> GetEnv(const char* name) {
   const std::u16string wide = Utf8ToUtf16(name);
-  const DWORD size = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()),
-                                             nullptr, 0);
+  const DWORD size =
+      GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, 0);
   if (size == 0) {
     if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     return std::string();
   }
   std::u16string value(size, u'\0');
-  const DWORD written = GetEnvironmentVariableW(
-      reinterpret_cast<const wchar_t*>(wide.c_str()),
-      reinterpret_cast<wchar_t*>(value.data()), size);
+  const DWORD written = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()),
+                                                reinterpret_cast<wchar_t*>(value.data()), size);
   value.resize(written);
   return Utf16ToUtf8(value);
 }
@@ -50,8 +49,8 @@ std::string DocumentsFolder() {
 }
 
 std::u16string Utf8ToUtf16(const std::string& text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::u16string out(static_cast<std::size_t>(n), u'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
                       reinterpret_cast<wchar_t*>(out.data()), n);
@@ -60,8 +59,8 @@ std::u16string Utf8ToUtf16(const std::string& text) {
 
 std::string Utf16ToUtf8(const std::u16string& text) {
   const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr,
-                                    0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
                       nullptr);

@@ -9,8 +9,7 @@ namespace orvo::shaders {
 
 const std::string& CommonLibrary() {
   static const std::string text = std::string(glsl::kCommonHead) + glsl::kStudioVolume +
-                                  glsl::kCommonOutput + glsl::kStudioRelief +
-                                  glsl::kCommonOverlay;
+                                  glsl::kCommonOutput + glsl::kStudioRelief + glsl::kCommonOverlay;
   return text;
 }
 

@@ -30,7 +30,8 @@ std::vector<std::uint8_t> Tile(const std::vector<std::uint8_t>& atlas, int piece
   const int tx = (piece % 12) * 32, ty = (piece / 12) * 32;
   for (int y = ty; y < ty + 32; ++y)
     for (int x = tx; x < tx + 32; ++x)
-      for (int c = 0; c < 4; ++c) tile.push_back(atlas[(static_cast<std::size_t>(y) * 384 + x) * 4 + c]);
+      for (int c = 0; c < 4; ++c)
+        tile.push_back(atlas[(static_cast<std::size_t>(y) * 384 + x) * 4 + c]);
   return tile;
 }
 

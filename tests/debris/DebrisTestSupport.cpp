@@ -58,8 +58,10 @@ Pieces DebrisRig::ReadPieces() {
     const std::vector<float> row =
         orvo::test::ReadPixelsRGBA32F(System().Row(r).Framebuffer(), kPieceCount, 1);
     for (int i = 0; i < kPieceCount; ++i) {
-      std::array<float, 4>& dst = r == 0 ? pieces[i].s0 : r == 1 ? pieces[i].s1
-                                : r == 2 ? pieces[i].s2 : pieces[i].s3;
+      std::array<float, 4>& dst = r == 0   ? pieces[i].s0
+                                  : r == 1 ? pieces[i].s1
+                                  : r == 2 ? pieces[i].s2
+                                           : pieces[i].s3;
       std::copy_n(&row[static_cast<std::size_t>(i) * 4], 4, dst.begin());
     }
   }
@@ -70,8 +72,10 @@ void DebrisRig::WritePieces(const Pieces& pieces) {
   for (int r = 0; r < kStateRowCount; ++r) {
     std::vector<float> row(static_cast<std::size_t>(kPieceCount) * 4);
     for (int i = 0; i < kPieceCount; ++i) {
-      const std::array<float, 4>& src = r == 0 ? pieces[i].s0 : r == 1 ? pieces[i].s1
-                                      : r == 2 ? pieces[i].s2 : pieces[i].s3;
+      const std::array<float, 4>& src = r == 0   ? pieces[i].s0
+                                        : r == 1 ? pieces[i].s1
+                                        : r == 2 ? pieces[i].s2
+                                                 : pieces[i].s3;
       std::copy(src.begin(), src.end(), &row[static_cast<std::size_t>(i) * 4]);
     }
     glBindTexture(GL_TEXTURE_2D, System().Row(r).Texture());

@@ -27,8 +27,18 @@ Image Figure(int width, int height, int x0);
 
 // Material option values by entry.
 enum Material : int {
-  kNone = 0, kAuto, kFragment, kSolid, kLeafPaper, kWater, kViscous, kGasFire, kLight,
-  kSparks, kSandDust, kDigital
+  kNone = 0,
+  kAuto,
+  kFragment,
+  kSolid,
+  kLeafPaper,
+  kWater,
+  kViscous,
+  kGasFire,
+  kLight,
+  kSparks,
+  kSandDust,
+  kDigital
 };
 
 class DebrisRig {

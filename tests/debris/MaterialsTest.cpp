@@ -24,10 +24,14 @@ TEST(Presets, MaterialChoosesItsRow) {
     float value;
     int row;
   } const cases[] = {
-      {"Auto is the effect's row", 1.0f, 6},    {"Fragment", 2.0f, 0},
-      {"Digital", 11.0f, 9},                    {"rounds half away from zero", 2.5f, 1},
-      {"just below a half", 2.49f, 0},          {"far above the options", 1e30f, 9},
-      {"negative counts as Auto", -7.0f, 6},    {"NaN counts as its default", kNaN, 6},
+      {"Auto is the effect's row", 1.0f, 6},
+      {"Fragment", 2.0f, 0},
+      {"Digital", 11.0f, 9},
+      {"rounds half away from zero", 2.5f, 1},
+      {"just below a half", 2.49f, 0},
+      {"far above the options", 1e30f, 9},
+      {"negative counts as Auto", -7.0f, 6},
+      {"NaN counts as its default", kNaN, 6},
       {"infinity is not finite either", kInf, 6},
   };
   for (const auto& c : cases) EXPECT_EQ(PresetRowFor(c.value, 6), c.row) << c.name;
@@ -67,8 +71,8 @@ TEST_F(Materials, EachRendersValidAndDifferently) {
   plainRig.Moving(30);
   const Image plain = plainRig.Output();
   std::vector<Image> outputs;
-  const char* names[] = {"Fragment", "Solid", "Leaf Paper", "Water", "Viscous",
-                         "Gas Fire", "Light", "Sparks", "Sand Dust", "Digital"};
+  const char* names[] = {"Fragment", "Solid", "Leaf Paper", "Water",     "Viscous",
+                         "Gas Fire", "Light", "Sparks",     "Sand Dust", "Digital"};
   for (int m = kFragment; m <= kDigital; ++m) {
     SCOPED_TRACE(names[m - kFragment]);
     DebrisRig rig(kW, kH, static_cast<float>(m), 1.0f);
@@ -97,13 +101,13 @@ TEST_F(Materials, BadParametersNeverReachTheRowsOrTheOutput) {
     const char* param;
     float value;
   } const cases[] = {
-      {"Debris NaN", "Debris", kNaN},         {"Debris +inf", "Debris", kInf},
-      {"Debris huge", "Debris", 1e30f},       {"Collide NaN", "Collide", kNaN},
-      {"Collide -inf", "Collide", -kInf},     {"Collide huge", "Collide", 1e30f},
-      {"Ground NaN", "Ground", kNaN},         {"Ground -huge", "Ground", -1e30f},
-      {"Inertia +inf", "Inertia", kInf},      {"Inertia huge", "Inertia", 1e30f},
-      {"Inertia -huge", "Inertia", -1e30f},   {"Material huge", "Material", 1e30f},
-      {"Material NaN", "Material", kNaN},     {"Material -inf", "Material", -kInf},
+      {"Debris NaN", "Debris", kNaN},       {"Debris +inf", "Debris", kInf},
+      {"Debris huge", "Debris", 1e30f},     {"Collide NaN", "Collide", kNaN},
+      {"Collide -inf", "Collide", -kInf},   {"Collide huge", "Collide", 1e30f},
+      {"Ground NaN", "Ground", kNaN},       {"Ground -huge", "Ground", -1e30f},
+      {"Inertia +inf", "Inertia", kInf},    {"Inertia huge", "Inertia", 1e30f},
+      {"Inertia -huge", "Inertia", -1e30f}, {"Material huge", "Material", 1e30f},
+      {"Material NaN", "Material", kNaN},   {"Material -inf", "Material", -kInf},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,7 +130,10 @@ TEST_F(Materials, HostTimeThatStallsOrJumpsKeepsEverythingFinite) {
     const char* name;
     double step;
   } const cases[] = {
-      {"stalls", 0.0}, {"runs backwards", -0.5}, {"jumps forwards", 1000.0}, {"tiny", 1e-9},
+      {"stalls", 0.0},
+      {"runs backwards", -0.5},
+      {"jumps forwards", 1000.0},
+      {"tiny", 1e-9},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -95,7 +95,8 @@ TEST_F(Simulation, FloorWallsAndFrameEdges) {
        [&](const Piece& p, const Drag& d, float dt) {
          EXPECT_FLOAT_EQ(p.s0[1], fy);
          EXPECT_NEAR(p.s0[3], -d.vel[1] * solid.mRest, 1e-5f);
-         EXPECT_NEAR(p.s0[2], d.vel[0] * (1 - solid.mFric * 0.7f) * std::exp(-dt * 6 * solid.mFric), 1e-5f);
+         EXPECT_NEAR(p.s0[2], d.vel[0] * (1 - solid.mFric * 0.7f) * std::exp(-dt * 6 * solid.mFric),
+                     1e-5f);
        }},
       {"Collide 0.5 leaves the floor unscaled", 0.5f, 1.0f,
        Dropped(0.5f, 0.02f, 0.3f, -1.0f, 4.9f, size),
@@ -115,21 +116,18 @@ TEST_F(Simulation, FloorWallsAndFrameEdges) {
          EXPECT_LT(p.s0[1], 0.02f);
          EXPECT_NEAR(p.s0[3], d.vel[1], 1e-5f);
        }},
-      {"the side wall reflects", 1.0f, 1.0f,
-       Dropped(0.002f, 0.5f, -0.5f, 0.0f, 4.9f, size),
+      {"the side wall reflects", 1.0f, 1.0f, Dropped(0.002f, 0.5f, -0.5f, 0.0f, 4.9f, size),
        [&](const Piece& p, const Drag& d, float) {
          EXPECT_EQ(p.s0[0], 0.0f);
          EXPECT_NEAR(p.s0[2], -d.vel[0] * solid.mRest, 1e-5f);
        }},
-      {"Collide 0: no floor, no wall", 0.0f, 1.0f,
-       Dropped(0.002f, 0.02f, -0.5f, -1.0f, 4.9f, size),
+      {"Collide 0: no floor, no wall", 0.0f, 1.0f, Dropped(0.002f, 0.02f, -0.5f, -1.0f, 4.9f, size),
        [&](const Piece& p, const Drag& d, float) {
          EXPECT_LT(p.s0[0], 0.0f);
          EXPECT_LT(p.s0[1], 0.02f);
          EXPECT_NEAR(p.s0[2], d.vel[0], 1e-5f);
        }},
-      {"leaving the frame kills", 0.0f, 1.0f,
-       Dropped(0.5f, -0.195f, 0.0f, -2.0f, 4.9f, size),
+      {"leaving the frame kills", 0.0f, 1.0f, Dropped(0.5f, -0.195f, 0.0f, -2.0f, 4.9f, size),
        [&](const Piece& p, const Drag&, float) { EXPECT_EQ(p.Life(), 0.0f); }},
   };
   for (const auto& c : cases) {

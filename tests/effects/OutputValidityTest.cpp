@@ -59,7 +59,10 @@ TEST(OutputValidity, Studio3DOnTransparentGroundStaysPremultiplied) {
     std::vector<std::pair<const char*, float>> params;
   } const cases[] = {
       {"relief over long streaks with strong inertia",
-       {{"Studio_3D", 1.0f}, {"Length", 0.88f}, {"Threshold", 0.16f}, {"Inertia", 1.94f},
+       {{"Studio_3D", 1.0f},
+        {"Length", 0.88f},
+        {"Threshold", 0.16f},
+        {"Inertia", 1.94f},
         {"Edge_Smooth", 0.2f}}},
       {"half relief with the motion reveal",
        {{"Studio_3D", 0.5f}, {"Threshold", 0.1f}, {"Motion_Mode", 1.0f}, {"Motion", 1.0f}}},

@@ -85,8 +85,10 @@ TEST(Streak, DirectionThrowsStreaksForwardsMeasuredInFrameHeights) {
     const char* name;
     float direction;
     int dx, dy;  // unit step along the streak, in pixels
-  } const cases[] = {{"0 is right", 0.0f, 1, 0}, {"90 is up", 90.0f, 0, 1},
-                     {"180 is left", 180.0f, -1, 0}, {"270 is down", 270.0f, 0, -1}};
+  } const cases[] = {{"0 is right", 0.0f, 1, 0},
+                     {"90 is up", 90.0f, 0, 1},
+                     {"180 is left", 180.0f, -1, 0},
+                     {"270 is down", 270.0f, 0, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PluginRig rig(kW, kH);

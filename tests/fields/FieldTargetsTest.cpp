@@ -125,9 +125,9 @@ TEST_F(FieldTargets, ReleaseThenInitStartsClean) {
   EXPECT_EQ(fields_->StabWarm(), 1) << "the stabiliser restarted its warm-up";
   EXPECT_EQ(fields_->HistWarm(), 1) << "the history restarted its warm-up";
   EXPECT_NE(fields_->RevealFieldTexture(), 0u) << "history program compiled again";
-  for (unsigned texture : {fields_->MaskFieldTexture(), fields_->MotionFieldTexture(),
-                           fields_->PhysFieldTexture(), fields_->RevealFieldTexture(),
-                           fields_->InertiaFieldTexture(), frameInput}) {
+  for (unsigned texture :
+       {fields_->MaskFieldTexture(), fields_->MotionFieldTexture(), fields_->PhysFieldTexture(),
+        fields_->RevealFieldTexture(), fields_->InertiaFieldTexture(), frameInput}) {
     EXPECT_TRUE(glIsTexture(texture)) << texture;
   }
 }

@@ -14,7 +14,8 @@ Picture::Picture(int w, int h, Rgba8 fill) : width(w), height(h) {
 
 void Picture::Set(int x, int y, Rgba8 value) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
-  std::copy(value.begin(), value.end(), pixels.begin() + (static_cast<std::size_t>(y) * width + x) * 4);
+  std::copy(value.begin(), value.end(),
+            pixels.begin() + (static_cast<std::size_t>(y) * width + x) * 4);
 }
 
 void Picture::FillRect(int x0, int y0, int x1, int y1, Rgba8 value) {
@@ -43,8 +44,8 @@ InputTexture::~InputTexture() {
 void InputTexture::Upload(const Picture& picture) {
   glBindTexture(GL_TEXTURE_2D, name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA,
-                  GL_UNSIGNED_BYTE, picture.pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  picture.pixels.data());
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 

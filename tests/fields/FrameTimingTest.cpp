@@ -75,10 +75,8 @@ TEST_F(FrameStepGL, RunFieldsMeasuresTheStepFromHostTime) {
     float expected;
   };
   const Step steps[] = {
-      {"first frame", 0.5, 1.f / 60.f},
-      {"30 fps", 1.0 / 30.0, 1.f / 30.f},
-      {"stall of 0.5 s", 0.5, 1.f / 15.f},
-      {"jump back", -2.0, 1.f / 60.f},
+      {"first frame", 0.5, 1.f / 60.f},    {"30 fps", 1.0 / 30.0, 1.f / 30.f},
+      {"stall of 0.5 s", 0.5, 1.f / 15.f}, {"jump back", -2.0, 1.f / 60.f},
       {"tiny step", 0.001, 1.f / 240.f},
   };
   for (const Step& s : steps) {

@@ -150,14 +150,16 @@ TEST_F(MaskField, EdgeSmoothZeroGivesTheRawFieldExactly) {
   FieldsInputs fields;
   fields.edgeSmooth = 0.f;
   for (int frame = 0; frame < 4; ++frame) {
-    picture.FillRect(5 + frame, 3, 20 + frame, 12, Grey(static_cast<std::uint8_t>(100 + 30 * frame), 250));
+    picture.FillRect(5 + frame, 3, 20 + frame, 12,
+                     Grey(static_cast<std::uint8_t>(100 + 30 * frame), 250));
     input.Upload(picture);
     RunFrame(stab, fields);
     const Readback smoothed = ReadTexture(fields_->MaskFieldTexture());
     const Readback raw = ReadTexture(fields_->RawFieldTexture());
     ASSERT_EQ(smoothed.texels.size(), raw.texels.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < raw.texels.size(); ++i) differing += smoothed.texels[i] != raw.texels[i];
+    for (std::size_t i = 0; i < raw.texels.size(); ++i)
+      differing += smoothed.texels[i] != raw.texels[i];
     EXPECT_EQ(differing, 0u) << "frame " << frame;
   }
 }

@@ -23,10 +23,10 @@ Picture BlockAt(int x, int y) {
 }
 
 struct FieldSummary {
-  float meanVelX = 0.f, meanVelY = 0.f;   // over texels that move
+  float meanVelX = 0.f, meanVelY = 0.f;  // over texels that move
   float minDX = 0.f, maxDX = 0.f, minDY = 0.f, maxDY = 0.f;
   float maxAbsVel = 0.f, maxAbsD = 0.f;
-  float cornerVel = 0.f;                  // |vel| far from the block
+  float cornerVel = 0.f;  // |vel| far from the block
 };
 
 FieldSummary Summarise(const Readback& phys) {

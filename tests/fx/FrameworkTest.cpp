@@ -127,7 +127,10 @@ TEST(Finalise, DefaultMaterialAndDefaultsKind) {
     int storedMaterial;
     float scope, maskSource;
   } const cases[] = {
-      {-3, 0, 0, 1.0f, 0.0f}, {12, 1, 9, 1.0f, 1.0f}, {6, 2, 6, 0.0f, 0.0f}, {4, 7, 4, 1.0f, 0.0f},
+      {-3, 0, 0, 1.0f, 0.0f},
+      {12, 1, 9, 1.0f, 1.0f},
+      {6, 2, 6, 0.0f, 0.0f},
+      {4, 7, 4, 1.0f, 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -142,8 +145,7 @@ TEST(VirtualTable, HooksSitInTheirSlots) {
 #if defined(_WIN32) || !(defined(__x86_64__) || defined(__i386__))
   GTEST_SKIP() << "slots are read through the Itanium C++ ABI of x86";
 #endif
-  for (const SlotCase& c : ProbeEffect::Slots())
-    EXPECT_EQ(c.slot, c.expected) << c.name;
+  for (const SlotCase& c : ProbeEffect::Slots()) EXPECT_EQ(c.slot, c.expected) << c.name;
 }
 
 TEST(MainText, HeaderThenTwentyTwoUniformsThenTheSwitches) {
@@ -152,11 +154,11 @@ TEST(MainText, HeaderThenTwentyTwoUniformsThenTheSwitches) {
   const std::string header = glsl::kFragmentHeader;
   ASSERT_EQ(text.compare(0, header.size(), header), 0);
   std::istringstream rest(text.substr(header.size()));
-  const char* names[] = {"Length",      "Direction",    "Threshold", "Darken",     "Keep",
-                         "Volume_3D",   "Mix",          "Motion_Mode", "Motion",   "Motion_Sens",
-                         "Motion_Decay", "Studio_3D",   "Debris",    "Collide",    "Ground",
-                         "Material",    "Edge_Smooth",  "Inertia",   "Scope",      "Mask_Source",
-                         "Luma_Key",    "Render_Scale"};
+  const char* names[] = {"Length",       "Direction",   "Threshold",   "Darken",  "Keep",
+                         "Volume_3D",    "Mix",         "Motion_Mode", "Motion",  "Motion_Sens",
+                         "Motion_Decay", "Studio_3D",   "Debris",      "Collide", "Ground",
+                         "Material",     "Edge_Smooth", "Inertia",     "Scope",   "Mask_Source",
+                         "Luma_Key",     "Render_Scale"};
   std::string line;
   for (const char* name : names) {
     std::getline(rest, line);

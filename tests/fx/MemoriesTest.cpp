@@ -54,8 +54,7 @@ TEST_F(MemoriesTest, EchoReadOutWithThreeFramesRepeatsTheOldestAndAgesThem) {
   rig.Set("Probe", 0.0f);
   ASSERT_EQ(rig.Render(2.0, 90), FF_SUCCESS);
   EXPECT_EQ(rig.Memory().Refills(), 2);
-  for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(Show(rig, static_cast<Probe>(i), 2.0)[0], 90, 1) << i;
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(Show(rig, static_cast<Probe>(i), 2.0)[0], 90, 1) << i;
   const auto refilledAges = Show(rig, kEchoAges, 2.0);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(refilledAges[i], 0) << i;
 }
@@ -212,7 +211,7 @@ TEST_F(MemoriesTest, WithoutMemoriesTheMainPassBindsNone) {
     SCOPED_TRACE(probe);
     // An unbound sampler reads (0, 0, 0, 1); the state-alpha probe shows a quarter of it.
     EXPECT_EQ(Show(rig, probe, 0.0), probe == kStateAlpha ? (std::array<int, 4>{64, 64, 64, 64})
-                                                         : (std::array<int, 4>{0, 0, 0, 255}));
+                                                          : (std::array<int, 4>{0, 0, 0, 255}));
   }
   EXPECT_EQ(rig.Memory().EchoTexelSize(), fx::TexelSize{});
   EXPECT_EQ(rig.Memory().StateTexelSize(), fx::TexelSize{});
@@ -272,7 +271,8 @@ TEST_F(MemoriesTest, SizesFollowTheViewportAndTheRenderSize) {
   ASSERT_EQ(rig.Render(0.2), FF_SUCCESS);
   EXPECT_EQ(rig.Memory().StateTexelSize(), (fx::TexelSize{128, 72}));
   EXPECT_EQ(rig.Memory().EchoTexelSize(), (fx::TexelSize{64, 36}));
-  EXPECT_EQ(rig.Memory().PreTexelSize(), (fx::TexelSize{64, 36})) << "the output rectangle did not change";
+  EXPECT_EQ(rig.Memory().PreTexelSize(), (fx::TexelSize{64, 36}))
+      << "the output rectangle did not change";
   EXPECT_EQ(rig.Memory().StateResets(), 2) << "re-made textures restart the state";
   EXPECT_EQ(rig.Memory().Refills(), 2);
 }
@@ -339,8 +339,10 @@ class MissingFunctionEffect : public FXBase {
  public:
   explicit MissingFunctionEffect(bool pre) {
     AddParam(ffglqs::ParamRange::Create("Motion_Sens", 0.5f, 0.0f, 1.0f));
-    if (pre) EnablePre(0.5f, 1036800.0);
-    else EnableState(1.0f, 1);
+    if (pre)
+      EnablePre(0.5f, 1036800.0);
+    else
+      EnableState(1.0f, 1);
     Finalise("void main()\n{\n\tfragColor = texture(inputTexture, i_uv);\n}\n", 0, 0, 2);
   }
 };

@@ -62,7 +62,8 @@ std::vector<float> ReadTextureRGBA32F(unsigned texture, int width, int height) {
 
 float StateCentreAlpha(const fx::Memories& memories) {
   const fx::TexelSize size = memories.StateTexelSize();
-  const std::vector<float> state = ReadTextureRGBA32F(memories.StateTexture(), size.width, size.height);
+  const std::vector<float> state =
+      ReadTextureRGBA32F(memories.StateTexture(), size.width, size.height);
   return state[(static_cast<std::size_t>(size.height / 2) * size.width + size.width / 2) * 4 + 3];
 }
 

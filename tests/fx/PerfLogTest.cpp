@@ -137,7 +137,8 @@ TEST_F(PerfLogTest, LineFieldsAndAlignmentWithAFixedClock) {
   // GPU figures are real timestamps, so only their form is checked.
   const std::regex line(
       "2026-01-02 03:04:05 {20}   32x18    scale 100%    1\\.2 fps  "
-      "gpu (  -1\\.00 ms \\(max   0\\.00\\)|[ 0-9]{2}[0-9]+\\.[0-9]{2} ms \\(max [ 0-9]{2}[0-9]+\\.[0-9]{2}\\))  "
+      "gpu (  -1\\.00 ms \\(max   0\\.00\\)|[ 0-9]{2}[0-9]+\\.[0-9]{2} ms \\(max [ "
+      "0-9]{2}[0-9]+\\.[0-9]{2}\\))  "
       "cpu  1\\.00 ms \\(max  1\\.00\\)");
   EXPECT_TRUE(std::regex_match(lines[0], line)) << lines[0];
 }
@@ -150,8 +151,8 @@ TEST(PerfLine, FormatOfEveryField) {
       {"a full line",
        "2026-01-02 03:04:05  Orvo Ridevu        1920x1080  scale 100%   59.9 fps  gpu   4.25 ms "
        "(max  12.50)  cpu  1.75 ms (max  3.00)\n",
-       fx::FormatPerfLine("2026-01-02 03:04:05", "Orvo Ridevu", 1920, 1080, 1.0f, 59.94, 4.25,
-                          12.5, 1.75, 3.0)},
+       fx::FormatPerfLine("2026-01-02 03:04:05", "Orvo Ridevu", 1920, 1080, 1.0f, 59.94, 4.25, 12.5,
+                          1.75, 3.0)},
       {"75% is right-aligned in three places; no GPU sample shows -1.00 and 0.00",
        "T  Orvo Ridevu          64x36    scale  75%    0.5 fps  gpu  -1.00 ms (max   0.00)  cpu "
        "10.00 ms (max 10.00)\n",
@@ -159,8 +160,8 @@ TEST(PerfLine, FormatOfEveryField) {
       {"a name is cut to 16 characters",
        "T  ABCDEFGHIJKLMNOP   7680x4320  scale  50%  120.0 fps  gpu 100.00 ms (max 100.00)  cpu "
        "99.99 ms (max 99.99)\n",
-       fx::FormatPerfLine("T", "ABCDEFGHIJKLMNOPQRST", 7680, 4320, 0.5f, 120.0, 100.0, 100.0,
-                          99.99, 99.99)},
+       fx::FormatPerfLine("T", "ABCDEFGHIJKLMNOPQRST", 7680, 4320, 0.5f, 120.0, 100.0, 100.0, 99.99,
+                          99.99)},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }

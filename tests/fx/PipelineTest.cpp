@@ -418,7 +418,8 @@ TEST_F(PipelineTest, HostDrawingStateChangesNothingAndComesBack) {
       glActiveTexture(GL_TEXTURE5);
     };
     for (int frame = 0; frame < 2; ++frame) {
-      const auto report = hostile.Instance().ProcessFrame(hostile.Input(), hostile.Framebuffer(), odd);
+      const auto report =
+          hostile.Instance().ProcessFrame(hostile.Input(), hostile.Framebuffer(), odd);
       ASSERT_TRUE(report.Succeeded());
       EXPECT_EQ(report.glError, 0u);
       for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST})

@@ -129,7 +129,8 @@ TEST_F(ShaderProgramTest, EntryWhoseProgramWasDeletedIsNotReused) {
   ASSERT_TRUE(second.Compile(glsl::kPassVS, kFragment));
   EXPECT_TRUE(Linked(second.Name()));
   EXPECT_GE(second.UniformLocation("gain"), 0);
-  EXPECT_EQ(gl::ProgramCache::EntryCount(), before + 2) << "the stale entry stays, a new one is added";
+  EXPECT_EQ(gl::ProgramCache::EntryCount(), before + 2)
+      << "the stale entry stays, a new one is added";
 
   first.Release();
   EXPECT_TRUE(Linked(second.Name())) << "releasing the stale holder must not touch the new program";
@@ -157,8 +158,8 @@ void main() { fragColor = tint; })";
   gl::ShaderProgram other, again;
   ASSERT_TRUE(other.Compile(glsl::kPassVS, kOther));
   ASSERT_TRUE(again.Compile(glsl::kPassVS, kFragment));
-  EXPECT_NE(again.Name(), other.Name()) << "context handle reused: "
-                                         << (fresh->Handle() == firstHandle);
+  EXPECT_NE(again.Name(), other.Name())
+      << "context handle reused: " << (fresh->Handle() == firstHandle);
   EXPECT_GE(again.UniformLocation("gain"), 0);
   again.Release();
   EXPECT_TRUE(Linked(other.Name()));

@@ -106,13 +106,16 @@ TEST(EntryPoints, GlobalAnswersWithoutInstance) {
 }
 
 TEST(EntryPoints, CatalogueQuestionsWithRecords) {
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Direction")).PointerValue),
+  EXPECT_STREQ(static_cast<const char*>(
+                   Call(FF_GET_PARAMETER_NAME, ParameterIndex("Direction")).PointerValue),
                "Direction");
   EXPECT_EQ(Call(FF_GET_PARAMETER_NAME, 22).PointerValue, nullptr);
   // Names live in zero-padded storage that hosts may read as 16 bytes.
-  const char* name = static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Mix")).PointerValue);
+  const char* name =
+      static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Mix")).PointerValue);
   EXPECT_EQ(std::string(name, 16), std::string("Mix\0\0\0\0\0\0\0\0\0\0\0\0\0", 16));
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER_DEFAULT, ParameterIndex("Threshold"))), 0.55f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER_DEFAULT, ParameterIndex("Threshold"))),
+                  0.55f);
 
   GetRangeStruct range{ParameterIndex("Direction"), {0.0f, 0.0f}};
   EXPECT_EQ(CallPtr(FF_GET_RANGE, &range).UIntValue, FF_SUCCESS);
@@ -125,8 +128,9 @@ TEST(EntryPoints, CatalogueQuestionsWithRecords) {
   EXPECT_EQ(CallPtr(FF_GET_RANGE, nullptr).UIntValue, FF_FAIL);
 
   GetParameterElementNameStruct element{ParameterIndex("Material"), 9};
-  EXPECT_STREQ(static_cast<const char*>(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &element).PointerValue),
-               "Sparks");
+  EXPECT_STREQ(
+      static_cast<const char*>(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &element).PointerValue),
+      "Sparks");
   EXPECT_FLOAT_EQ(FloatFromMixed(CallPtr(FF_GET_PARAMETER_ELEMENT_VALUE, &element)), 9.0f);
   GetParameterElementNameStruct pastEnd{ParameterIndex("Material"), 12};
   EXPECT_EQ(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &pastEnd).PointerValue, nullptr);
@@ -170,15 +174,20 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
   const FFMixed got = Call(FF_GET_PARAMETER, 1, instance_);
   EXPECT_EQ(FloatFromMixed(got), 270.0f);
   EXPECT_EQ(Bits(got) >> 32, 0u) << "upper half of a float answer is zero";
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Direction"), instance_).PointerValue),
-               "270.000000");
+  EXPECT_STREQ(
+      static_cast<const char*>(
+          Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Direction"), instance_).PointerValue),
+      "270.000000");
   EXPECT_EQ(Call(FF_GET_PARAMETER_DISPLAY, 22, instance_).UIntValue, FF_FAIL);
 
   SetParameterStruct option{ParameterIndex("Material"), hostkit::MixedFromFloat(1.7f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, &option, instance_).UIntValue, FF_SUCCESS);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Material"), instance_)), 1.7f);
-  EXPECT_STREQ(static_cast<const char*>(Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Material"), instance_).PointerValue),
-               "1.700000");
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Material"), instance_)),
+                  1.7f);
+  EXPECT_STREQ(
+      static_cast<const char*>(
+          Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Material"), instance_).PointerValue),
+      "1.700000");
 
   SetParameterStruct outside{22, hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, &outside, instance_).UIntValue, FF_FAIL);
@@ -187,9 +196,12 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
 }
 
 TEST_F(InstanceCodes, DefaultsAreAppliedAtInstantiation) {
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Length"), instance_)), 0.5f);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Motion_Decay"), instance_)), 0.92f);
-  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Inertia"), instance_)), 1.0f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Length"), instance_)),
+                  0.5f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Motion_Decay"), instance_)),
+                  0.92f);
+  EXPECT_FLOAT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, ParameterIndex("Inertia"), instance_)),
+                  1.0f);
 }
 
 TEST_F(InstanceCodes, HostStateCodes) {
@@ -219,7 +231,8 @@ TEST_F(InstanceCodes, HostStateCodes) {
 TEST_F(InstanceCodes, ElementValuesAndEvents) {
   SetParameterElementValueStruct set{ParameterIndex("Material"), 3, hostkit::MixedFromFloat(3.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &set, instance_).UIntValue, FF_SUCCESS);
-  SetParameterElementValueStruct past{ParameterIndex("Material"), 12, hostkit::MixedFromFloat(1.0f)};
+  SetParameterElementValueStruct past{ParameterIndex("Material"), 12,
+                                      hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &past, instance_).UIntValue, FF_FAIL);
   SetParameterElementValueStruct range{0, 0, hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &range, instance_).UIntValue, FF_FAIL);

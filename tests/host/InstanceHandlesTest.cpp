@@ -129,9 +129,9 @@ TEST_F(InstanceHandles, HandlesAreNeverHandedOutTwice) {
   }
   // Nor is anything taken for an instance that the plugin never handed out.
   int local = 0;
-  for (FFInstanceID made : {static_cast<FFInstanceID>(&local),
-                            reinterpret_cast<FFInstanceID>(std::uintptr_t{0x10}),
-                            reinterpret_cast<FFInstanceID>(std::numeric_limits<std::uintptr_t>::max())}) {
+  for (FFInstanceID made :
+       {static_cast<FFInstanceID>(&local), reinterpret_cast<FFInstanceID>(std::uintptr_t{0x10}),
+        reinterpret_cast<FFInstanceID>(std::numeric_limits<std::uintptr_t>::max())}) {
     EXPECT_EQ(Plugin().Call(FF_GET_PARAMETER, MixedFromUInt(0), made).UIntValue, FF_FAIL);
     EXPECT_EQ(Plugin().Call(FF_DEINSTANTIATE_GL, MixedFromUInt(0), made).UIntValue, FF_FAIL);
   }

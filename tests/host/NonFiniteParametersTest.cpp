@@ -39,7 +39,9 @@ struct Case {
 TEST(NonFiniteParameters, PictureIsTheOneOfTheDefault) {
   const Case cases[] = {
       {"Motion +inf with the motion reveal on", {{"Motion_Mode", 1.0f}}, "Motion", kInf},
-      {"Motion NaN with the motion reveal on", {{"Motion_Mode", 1.0f}}, "Motion",
+      {"Motion NaN with the motion reveal on",
+       {{"Motion_Mode", 1.0f}},
+       "Motion",
        std::numeric_limits<float>::quiet_NaN()},
       {"Inertia +inf on a transparent ground", {}, "Inertia", kInf},
       {"Inertia -inf on a transparent ground", {}, "Inertia", -kInf},
@@ -66,8 +68,10 @@ TEST(NonFiniteParameters, PictureIsTheOneOfTheDefault) {
     EXPECT_LE(MaxDifference(expected, actual), 1);
     const std::optional<float> stored = tested.Instance().GetParameter(c.parameter);
     ASSERT_TRUE(stored);
-    if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(*stored));
-    else EXPECT_EQ(*stored, c.value) << "the stored value is what the host sent";
+    if (std::isnan(c.value))
+      EXPECT_TRUE(std::isnan(*stored));
+    else
+      EXPECT_EQ(*stored, c.value) << "the stored value is what the host sent";
   }
 }
 

@@ -108,8 +108,10 @@ TEST_F(StandardUniforms, NonFiniteParameterValuesReachTheShaderAsTheDefault) {
     EXPECT_EQ(Float("Gain"), c.uploaded);
     // The stored value is what the host sent.
     const float stored = probe_.GetFloatParameter(0);
-    if (std::isnan(c.set)) EXPECT_TRUE(std::isnan(stored));
-    else EXPECT_EQ(stored, c.set);
+    if (std::isnan(c.set))
+      EXPECT_TRUE(std::isnan(stored));
+    else
+      EXPECT_EQ(stored, c.set);
   }
 }
 

@@ -62,8 +62,8 @@ TEST(ParameterValues, ParsesLabelsIndicesAndNumbersAndExplainsRefusals) {
   for (const Case& c : cases) {
     float value = -99.0f;
     std::string error;
-    const bool ok = hostkit::ParseParameterValue(*catalogue.Find(c.parameter), c.text, &value,
-                                                 &error);
+    const bool ok =
+        hostkit::ParseParameterValue(*catalogue.Find(c.parameter), c.text, &value, &error);
     EXPECT_EQ(ok, c.ok) << c.name << ": " << error;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.name;

@@ -64,8 +64,7 @@ TEST_F(FixturePluginTest, FailedInstantiationCarriesWhatThePluginPrinted) {
   std::string error;
   EXPECT_EQ(hostkit::Instance::Create(*plugin_, 13, 8, &error), nullptr);
   EXPECT_NE(error.find("failed to instantiate at 13x8"), std::string::npos) << error;
-  EXPECT_NE(error.find("Fragment Shader error: 0:1(1): error: fixture failure"),
-            std::string::npos)
+  EXPECT_NE(error.find("Fragment Shader error: 0:1(1): error: fixture failure"), std::string::npos)
       << error;
 }
 

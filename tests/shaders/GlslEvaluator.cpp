@@ -73,15 +73,17 @@ void GlslEvaluator::SetTexture(const std::string& sampler, const FloatTexture& t
 }
 
 std::string GlslEvaluator::FragmentText(const std::vector<std::string>& expressions) const {
-  std::string main = "void main()\n{\n\tint index = int(gl_FragCoord.x);\n\tvec4 result = vec4(0.0);\n";
+  std::string main =
+      "void main()\n{\n\tint index = int(gl_FragCoord.x);\n\tvec4 result = vec4(0.0);\n";
   for (std::size_t i = 0; i < expressions.size(); ++i) {
-    main += "\tif (index == " + std::to_string(i) + ") result = fxTestOut(" + expressions[i] + ");\n";
+    main +=
+        "\tif (index == " + std::to_string(i) + ") result = fxTestOut(" + expressions[i] + ");\n";
   }
   main += "\tfragColor = result;\n}\n";
   const std::string switches =
       "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 1\n";
-  return std::string(glsl::kFragmentHeader) + ParameterUniforms() + switches +
-         glsl::kFxGlobals + glsl::kFxInertiaUniforms + shaders::SafeMathLibrary() +
+  return std::string(glsl::kFragmentHeader) + ParameterUniforms() + switches + glsl::kFxGlobals +
+         glsl::kFxInertiaUniforms + shaders::SafeMathLibrary() +
          fx::Rewrite(shaders::CommonLibrary() + KaloHelpers() + kResultWideners + extraCode_ +
                      main);
 }
@@ -110,8 +112,10 @@ std::vector<Float4> GlslEvaluator::Evaluate(const std::vector<std::string>& expr
     glViewport(0, 0, count, 1);
     for (const auto& [name, value] : floats_) {
       const int size = floatSizes_.at(name);
-      if (size == 1) program.SetFloat(name.c_str(), value[0]);
-      else program.SetFloat2(name.c_str(), value[0], value[1]);
+      if (size == 1)
+        program.SetFloat(name.c_str(), value[0]);
+      else
+        program.SetFloat2(name.c_str(), value[0], value[1]);
     }
     for (const auto& [name, value] : ints_) program.SetInt(name.c_str(), value);
     std::vector<std::unique_ptr<gl::ScopedUnitTexture>> bindings;

@@ -32,8 +32,14 @@ class GlslEvaluator {
   // helpers; it passes through the rewrite like them.
   explicit GlslEvaluator(std::string extraCode = "");
 
-  void SetFloat(const std::string& name, float x) { floats_[name] = {x, 0, 0, 0}; floatSizes_[name] = 1; }
-  void SetVec2(const std::string& name, float x, float y) { floats_[name] = {x, y, 0, 0}; floatSizes_[name] = 2; }
+  void SetFloat(const std::string& name, float x) {
+    floats_[name] = {x, 0, 0, 0};
+    floatSizes_[name] = 1;
+  }
+  void SetVec2(const std::string& name, float x, float y) {
+    floats_[name] = {x, y, 0, 0};
+    floatSizes_[name] = 2;
+  }
   void SetInt(const std::string& name, int x) { ints_[name] = x; }
   // Binds the texture to the sampler for every later Evaluate.
   void SetTexture(const std::string& sampler, const FloatTexture& texture);

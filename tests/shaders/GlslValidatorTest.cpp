@@ -81,8 +81,9 @@ Unit Complete(const std::string& base, const std::string& text) {
   }
   if (base == "safe_math") return {"frag", std::string(glsl::kFragmentHeader) + text + kStubMain};
   if (base == "main_wrapper") {
-    return {"frag", Prelude() + fx::Rewrite(shaders::CommonLibrary() +
-                                            "void fxMainOrvo() { fragColor = srcPM(fxUV); }\n" + text)};
+    return {"frag",
+            Prelude() + fx::Rewrite(shaders::CommonLibrary() +
+                                    "void fxMainOrvo() { fragColor = srcPM(fxUV); }\n" + text)};
   }
   if (base == "pre_pass_main" || base == "state_pass_main") {
     const std::string effectFunction = base == "pre_pass_main" ? "fxPre" : "fxState";
@@ -110,7 +111,8 @@ std::string Validate(const std::string& name, const Unit& unit) {
   if (pipe == nullptr) return "could not run " + command;
   std::string output;
   std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr) output += buffer.data();
+  while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe) != nullptr)
+    output += buffer.data();
   const int status = pclose(pipe);
   return status == 0 ? std::string() : output + "\n(text kept in " + path + ")";
 }

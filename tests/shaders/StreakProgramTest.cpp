@@ -36,7 +36,8 @@ class StreakProgramTest : public GLTest {
   }
 
   // Draws the main program over a kWidth x kHeight float target.
-  std::vector<float> Render(const FloatTexture& input, const std::map<std::string, float>& parameters) {
+  std::vector<float> Render(const FloatTexture& input,
+                            const std::map<std::string, float>& parameters) {
     return RenderStreakMain(kWidth, kHeight, {{0, input.Name()}}, [&](gl::ShaderProgram& program) {
       for (const auto& [name, value] : parameters) program.SetFloat(name.c_str(), value);
     });
@@ -50,7 +51,8 @@ std::vector<float> GradientCard() {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const float alpha = x < kWidth / 2 ? 1.0f : 0.5f;
-      rgba.insert(rgba.end(), {x / 15.0f * 0.5f * alpha, y / 8.0f * 0.5f * alpha, 0.25f * alpha, alpha});
+      rgba.insert(rgba.end(),
+                  {x / 15.0f * 0.5f * alpha, y / 8.0f * 0.5f * alpha, 0.25f * alpha, alpha});
     }
   }
   return rgba;
@@ -100,7 +102,9 @@ TEST_F(StreakProgramTest, BrightPixelStreaksAlongTheDirection) {
   const int spotX = 5, spotY = 4;
   for (int c = 0; c < 4; ++c) card[(spotY * kWidth + spotX) * 4 + c] = 1.0f;
   FloatTexture input(kWidth, kHeight, card);
-  auto alphaAt = [](const std::vector<float>& out, int x, int y) { return out[(y * kWidth + x) * 4 + 3]; };
+  auto alphaAt = [](const std::vector<float>& out, int x, int y) {
+    return out[(y * kWidth + x) * 4 + 3];
+  };
 
   std::map<std::string, float> parameters = Defaults();
   const std::vector<float> right = Render(input, parameters);
@@ -108,7 +112,8 @@ TEST_F(StreakProgramTest, BrightPixelStreaksAlongTheDirection) {
   EXPECT_GT(alphaAt(right, spotX + 2, spotY), 0.1f) << "streak thrown to the right";
   EXPECT_EQ(alphaAt(right, spotX - 2, spotY), 0.0f) << "nothing to the left";
   EXPECT_EQ(alphaAt(right, spotX + 2, spotY + 2), 0.0f) << "nothing above";
-  EXPECT_GT(alphaAt(right, spotX + 1, spotY), alphaAt(right, spotX + 3, spotY)) << "fades with distance";
+  EXPECT_GT(alphaAt(right, spotX + 1, spotY), alphaAt(right, spotX + 3, spotY))
+      << "fades with distance";
 
   parameters["Direction"] = 90.0f;
   const std::vector<float> up = Render(input, parameters);

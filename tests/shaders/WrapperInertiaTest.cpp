@@ -65,9 +65,11 @@ class WrapperInertiaTest : public GLTest {
   // pixel or through the precomputed low-pass field.
   std::vector<float> Render(float dx, float dy, float inertia, bool precomputed) {
     FloatTexture input(kWidth, kHeight, CoordinateCard());
-    FloatTexture phys(8, 8, Uniform(8, 8, 0.0f, 0.0f, precomputed ? 0.0f : dx, precomputed ? 0.0f : dy));
+    FloatTexture phys(8, 8,
+                      Uniform(8, 8, 0.0f, 0.0f, precomputed ? 0.0f : dx, precomputed ? 0.0f : dy));
     FloatTexture low(8, 8, Uniform(8, 8, dx, dy, 0.0f, 1.0f));
-    const std::vector<UnitTexture> textures = {{0, input.Name()}, {5, phys.Name()}, {15, low.Name()}};
+    const std::vector<UnitTexture> textures = {
+        {0, input.Name()}, {5, phys.Name()}, {15, low.Name()}};
     return RenderStreakMain(kWidth, kHeight, textures, [&](gl::ShaderProgram& program) {
       program.SetInt("inputTexture", 0);
       program.SetInt("physField", 5);

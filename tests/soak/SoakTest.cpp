@@ -62,16 +62,9 @@ long ResidentBytes() {
 // the range and far past them, and the floats that break arithmetic.
 float HostileValue(std::mt19937& random, const ParameterRow& row) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
-  static const float kOdd[] = {std::numeric_limits<float>::quiet_NaN(),
-                               kInf,
-                               -kInf,
-                               3.0e38f,
-                               -3.0e38f,
-                               std::numeric_limits<float>::denorm_min(),
-                               -1.0f,
-                               2.0f,
-                               0.0f,
-                               1.0f};
+  static const float kOdd[] = {
+      std::numeric_limits<float>::quiet_NaN(),  kInf,  -kInf, 3.0e38f, -3.0e38f,
+      std::numeric_limits<float>::denorm_min(), -1.0f, 2.0f,  0.0f,    1.0f};
   std::uniform_int_distribution<int> kind(0, 9);
   const int k = kind(random);
   if (k < 2) return kOdd[std::uniform_int_distribution<int>(0, 9)(random)];
@@ -263,9 +256,10 @@ TEST(Soak, ThousandsOfHostileFramesStayValidAndLeaveNothingBehind) {
   EXPECT_TRUE(leaked.empty()) << ::testing::PrintToString(leaked);
   const long grown = ResidentBytes() - residentBefore;
   const long heapGrown = HeapInUseBytes() - heapBefore;
-  std::printf("soaked %d frames; resident memory %ld kB before, %+ld kB after; heap in use "
-              "%ld kB before, %+ld kB after\n",
-              frames, residentBefore / 1024, grown / 1024, heapBefore / 1024, heapGrown / 1024);
+  std::printf(
+      "soaked %d frames; resident memory %ld kB before, %+ld kB after; heap in use "
+      "%ld kB before, %+ld kB after\n",
+      frames, residentBefore / 1024, grown / 1024, heapBefore / 1024, heapGrown / 1024);
   // Growth of the heap and the resident size is printed on every run but
   // checked only when ORVO_SOAK_CHECK_MEMORY is set (scripts/test.sh --soak):
   // frames with constant parameters on one instance leave the heap exactly
@@ -277,8 +271,8 @@ TEST(Soak, ThousandsOfHostileFramesStayValidAndLeaveNothingBehind) {
   const long made = soak.InstancesMade();
   std::printf("%ld instances made\n", made);
   if (!kAddressSanitizer && std::getenv("ORVO_SOAK_CHECK_MEMORY")) {
-    EXPECT_LT(heapGrown, 1024L * 1024 + made * 64 * 1024) << "heap grew by " << heapGrown / 1024
-                                                         << " kB";
+    EXPECT_LT(heapGrown, 1024L * 1024 + made * 64 * 1024)
+        << "heap grew by " << heapGrown / 1024 << " kB";
     EXPECT_LT(grown, 4L * 1024 * 1024 + made * 256 * 1024) << "grew by " << grown / 1024 << " kB";
   }
 }

@@ -23,8 +23,7 @@ class DirectRig {
   void Set(const char* name, float value);
   // Uploads the image, binds the host framebuffer with a full viewport and
   // processes one frame at the given host time.
-  FFResult Render(const Image& input, double hostTime,
-                  const hostkit::TexturePadding& padding = {});
+  FFResult Render(const Image& input, double hostTime, const hostkit::TexturePadding& padding = {});
   // Resizes the host framebuffer and tells the instance (code 23's operation).
   void Resize(int width, int height);
   Image Output() const;

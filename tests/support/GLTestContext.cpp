@@ -30,8 +30,8 @@ void GLTest::SetUp() { ASSERT_TRUE(EnsureGLContext()); }
 
 void GLTest::TearDown() {
   const GLenum error = glGetError();
-  EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR)) << "GL error left behind: 0x" << std::hex
-                                                     << error;
+  EXPECT_EQ(error, static_cast<GLenum>(GL_NO_ERROR))
+      << "GL error left behind: 0x" << std::hex << error;
 }
 
 std::vector<std::uint8_t> ReadPixelsRGBA8(unsigned framebuffer, int width, int height) {

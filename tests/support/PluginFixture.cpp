@@ -33,8 +33,8 @@ Image Image::Filled(int width, int height, std::uint8_t r, std::uint8_t g, std::
   return image;
 }
 
-void Image::FillRect(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g,
-                     std::uint8_t b, std::uint8_t a) {
+void Image::FillRect(int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                     std::uint8_t a) {
   for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
     for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
       std::uint8_t* p = At(x, y);
@@ -77,8 +77,7 @@ void PluginRig::Set(const std::string& name, float value) {
 hostkit::FrameReport PluginRig::Render(const Image& input, double hostTime,
                                        const hostkit::TexturePadding& padding) {
   instance_->SetTime(hostTime);
-  input_.Upload(input.rgba.data(), input.width, input.height, hostkit::RowOrder::BottomUp,
-                padding);
+  input_.Upload(input.rgba.data(), input.width, input.height, hostkit::RowOrder::BottomUp, padding);
   return instance_->ProcessFrame(input_, output_);
 }
 

@@ -46,7 +46,8 @@ TEST(BenchPasses, JsonCarriesTheGroupsAndWithoutTheFlagThePluginStaysQuiet) {
   const auto doc = nlohmann::json::parse(result.output);
   const auto& passes = doc["sizes"][0]["passes_gpu_timer_ms"];
   EXPECT_EQ(passes["reports"], 1);
-  for (const char* group : orvohost::kPassGroups) EXPECT_TRUE(passes["groups"][group].is_number()) << group;
+  for (const char* group : orvohost::kPassGroups)
+    EXPECT_TRUE(passes["groups"][group].is_number()) << group;
   EXPECT_TRUE(doc["gpu_timer_note"].get<std::string>().find("not measured with --passes") == 0);
   EXPECT_NE(doc["passes_note"].get<std::string>().find("llvmpipe"), std::string::npos);
 
@@ -59,8 +60,10 @@ TEST(BenchPasses, JsonCarriesTheGroupsAndWithoutTheFlagThePluginStaysQuiet) {
 TEST(PassReport, ParsesTheLinesAndAveragesThem) {
   const auto reports = orvohost::ParsePassReports(
       "noise\n"
-      "passes ms: stab 1.000 fields 2.000 hist 0.000 pre 0.000 state 0.000 main 4.000 blit 0.500 debris 0.000\n"
-      "passes ms: stab 3.000 fields 2.000 hist 0.000 pre 0.000 state 0.000 main 6.000 blit 0.500 debris 0.000\n"
+      "passes ms: stab 1.000 fields 2.000 hist 0.000 pre 0.000 state 0.000 main 4.000 blit 0.500 "
+      "debris 0.000\n"
+      "passes ms: stab 3.000 fields 2.000 hist 0.000 pre 0.000 state 0.000 main 6.000 blit 0.500 "
+      "debris 0.000\n"
       "passes ms: stab 1.000 fields cut short\n");
   ASSERT_EQ(reports.size(), 2u);
   const orvohost::PassTimes mean = orvohost::MeanPassTimes(reports);

@@ -20,7 +20,8 @@ int MinAlpha(const std::string& path) {
   orvohost::Image frame;
   int minAlpha = 255;
   while (source->Next(&frame))
-    for (std::size_t i = 3; i < frame.rgba.size(); i += 4) minAlpha = std::min<int>(minAlpha, frame.rgba[i]);
+    for (std::size_t i = 3; i < frame.rgba.size(); i += 4)
+      minAlpha = std::min<int>(minAlpha, frame.rgba[i]);
   return minAlpha;
 }
 
@@ -33,16 +34,17 @@ TEST(Codecs, EachCodecIsWrittenWithAlphaWhereItCanCarryIt) {
     bool alpha;
   };
   const Case cases[] = {
-      {"h264", "h264.mp4", "h264", false},   {"hevc", "hevc.mp4", "hevc", false},
+      {"h264", "h264.mp4", "h264", false},      {"hevc", "hevc.mp4", "hevc", false},
       {"prores", "prores.mov", "prores", true}, {"ffv1", "ffv1.mkv", "ffv1", true},
-      {"vp9", "vp9.webm", "vp9", true},      {"qtrle", "qtrle.mov", "qtrle", true},
-      {"png", "png.mov", "png", true},       {"", "default.mkv", "ffv1", true},
-      {"", "default.webm", "vp9", true},     {"", "default.mov", "png", true},
+      {"vp9", "vp9.webm", "vp9", true},         {"qtrle", "qtrle.mov", "qtrle", true},
+      {"png", "png.mov", "png", true},          {"", "default.mkv", "ffv1", true},
+      {"", "default.webm", "vp9", true},        {"", "default.mov", "png", true},
   };
   for (const Case& c : cases) {
     const std::string output = folder + "/" + c.file;
     const std::string codec = *c.codec ? std::string(" --codec ") + c.codec : "";
-    const auto result = RunHost("render --demo --size 64x36 --frames 4 --quiet" + codec + " -o " + output);
+    const auto result =
+        RunHost("render --demo --size 64x36 --frames 4 --quiet" + codec + " -o " + output);
     ASSERT_EQ(result.exitCode, 0) << c.file << ": " << result.output;
     const auto probe = orvo::test::ProbeVideo(output);
     EXPECT_EQ(probe.codec, c.probed) << c.file;
@@ -70,7 +72,8 @@ TEST(Codecs, RateControlChangesTheSizeAndWrongCombinationsAreRefused) {
   EXPECT_GT(size("--crf 5", "fine.mp4"), size("--crf 45", "coarse.mp4"));
   EXPECT_GT(size("--quality best --codec vp9", "best.webm"),
             size("--quality low --codec vp9", "low.webm"));
-  EXPECT_GT(size("--codec prores --crf 1", "fine.mov"), size("--codec prores --crf 20", "coarse.mov"));
+  EXPECT_GT(size("--codec prores --crf 1", "fine.mov"),
+            size("--codec prores --crf 20", "coarse.mov"));
 
   struct Case {
     const char* name;
@@ -112,14 +115,17 @@ TEST(Audio, IsCopiedOrReencodedAndTrimmedToTheRenderedRange) {
   const Case cases[] = {
       // Copies keep whole packets of 1024 samples (21 ms at 48 kHz).
       {"AAC copied into MP4", "aac.mov", "--start 0.5 --frames 30", "copied.mp4", "aac", 1.0, 0.05},
-      {"PCM re-encoded as AAC", "pcm.mkv", "--start 0.5 --frames 30", "encoded.mp4", "aac", 1.0, 0.03},
-      {"PCM copied into QuickTime", "pcm.mkv", "--frames 45", "copied.mov", "pcm_s16le", 1.5, 0.025},
+      {"PCM re-encoded as AAC", "pcm.mkv", "--start 0.5 --frames 30", "encoded.mp4", "aac", 1.0,
+       0.03},
+      {"PCM copied into QuickTime", "pcm.mkv", "--frames 45", "copied.mov", "pcm_s16le", 1.5,
+       0.025},
       {"PCM into WebM as Opus", "pcm.mkv", "--frames 15", "encoded.webm", "opus", 0.5, 0.03},
       {"no audio asked", "aac.mov", "--frames 10 --no-audio", "silent.mp4", "", 0.0, 0.0},
   };
   for (const Case& c : cases) {
     const std::string output = folder + "/" + c.output;
-    const auto result = RunHost("render " + folder + "/" + c.input + " --quiet " + c.options + " -o " + output);
+    const auto result =
+        RunHost("render " + folder + "/" + c.input + " --quiet " + c.options + " -o " + output);
     ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.output;
     const auto audio = orvo::test::ProbeAudio(output);
     EXPECT_EQ(audio.present, *c.codec != '\0') << c.name;

@@ -39,7 +39,8 @@ TEST(CommandLineErrors, SayWhatIsWrongAndWriteNothing) {
        "cannot read input " + folder + "/missing.mp4"},
       {"no input at all", "render", "no input"},
       {"undecodable image", "render " + folder + "/broken.png", "input " + folder + "/broken.png"},
-      {"text file as input", "render '" ORVO_SOURCE_DIR "/CMakeLists.txt'", "is not a video or image"},
+      {"text file as input", "render '" ORVO_SOURCE_DIR "/CMakeLists.txt'",
+       "is not a video or image"},
       {"plugin that does not load", "--plugin " + folder + "/none.so params", "cannot load"},
       {"sweep of an unknown parameter", "sheet --demo --sweep Speed=0:1:2",
        "unknown parameter \"Speed\""},
@@ -60,9 +61,11 @@ TEST(CommandLineErrors, SayWhatIsWrongAndWriteNothing) {
 }
 
 TEST(CommandLineErrors, UnwritableOutputFailsBeforeRendering) {
-  const auto result = RunHost("render --demo --size 32x18 --frames 2 -o /nonexistent-folder/out.mp4");
+  const auto result =
+      RunHost("render --demo --size 32x18 --frames 2 -o /nonexistent-folder/out.mp4");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.output.find("cannot write output /nonexistent-folder/out.mp4"), std::string::npos)
+  EXPECT_NE(result.output.find("cannot write output /nonexistent-folder/out.mp4"),
+            std::string::npos)
       << result.output;
 }
 

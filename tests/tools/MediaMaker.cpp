@@ -49,7 +49,8 @@ AVCodecContext* OpenAudioEncoder(const ClipPlan& plan, bool globalHeader) {
 void FillPicture(AVFrame* frame, int index) {
   for (int y = 0; y < frame->height; ++y)
     for (int x = 0; x < frame->width; ++x)
-      frame->data[0][y * frame->linesize[0] + x] = static_cast<uint8_t>(16 + (x * 3 + index * 5) % 200);
+      frame->data[0][y * frame->linesize[0] + x] =
+          static_cast<uint8_t>(16 + (x * 3 + index * 5) % 200);
   for (int p = 1; p < 3; ++p)
     for (int y = 0; y < frame->height / 2; ++y)
       for (int x = 0; x < frame->width / 2; ++x)
@@ -70,7 +71,8 @@ void FillTone(AVFrame* frame, const ClipPlan& plan, int64_t firstSample) {
       else if (format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S16)
         reinterpret_cast<int16_t*>(frame->data[plane])[slot] = static_cast<int16_t>(value * 32767);
       else if (format == AV_SAMPLE_FMT_S32P || format == AV_SAMPLE_FMT_S32)
-        reinterpret_cast<int32_t*>(frame->data[plane])[slot] = static_cast<int32_t>(value * 2147483647.0);
+        reinterpret_cast<int32_t*>(frame->data[plane])[slot] =
+            static_cast<int32_t>(value * 2147483647.0);
     }
   }
 }
@@ -234,7 +236,8 @@ VideoProbe ProbeVideo(const std::string& path) {
     probe.codec = avcodec_get_name(parameters->codec_id);
     const char* pixel = av_get_pix_fmt_name(static_cast<AVPixelFormat>(parameters->format));
     probe.pixelFormat = pixel ? pixel : "";
-    const AVDictionaryEntry* alpha = av_dict_get(format->streams[index]->metadata, "alpha_mode", nullptr, 0);
+    const AVDictionaryEntry* alpha =
+        av_dict_get(format->streams[index]->metadata, "alpha_mode", nullptr, 0);
     probe.alphaTagged = alpha && std::string(alpha->value) == "1";
   }
   avformat_close_input(&format);

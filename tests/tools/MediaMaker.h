@@ -14,8 +14,8 @@ struct ClipPlan {
   std::string videoCodec = "mpeg4";
   std::string audioCodec;  // empty: no audio track
   int sampleRate = 48000;
-  double toneHz = 440.0;   // a stereo sine at half amplitude
-  bool indexFirst = false; // MP4/MOV index at the front, so a truncated file still opens
+  double toneHz = 440.0;    // a stereo sine at half amplitude
+  bool indexFirst = false;  // MP4/MOV index at the front, so a truncated file still opens
 };
 
 // Writes the clip; fails the calling test (ADD_FAILURE) on any FFmpeg error.
@@ -26,18 +26,18 @@ struct AudioProbe {
   std::string codec;
   int sampleRate = 0;
   int channels = 0;
-  double seconds = 0.0;   // decoded samples / rate
-  double rms = 0.0;       // of all decoded samples, full scale 1
-  double toneHz = 0.0;    // from zero crossings of the first channel
+  double seconds = 0.0;  // decoded samples / rate
+  double rms = 0.0;      // of all decoded samples, full scale 1
+  double toneHz = 0.0;   // from zero crossings of the first channel
 };
 
 // Decodes the whole first audio stream.
 AudioProbe ProbeAudio(const std::string& path);
 
 struct VideoProbe {
-  std::string codec;        // FFmpeg's codec name
-  std::string pixelFormat;  // of the stream
-  std::string container;    // the demuxer's name
+  std::string codec;         // FFmpeg's codec name
+  std::string pixelFormat;   // of the stream
+  std::string container;     // the demuxer's name
   bool alphaTagged = false;  // VP9 in WebM: alpha_mode=1 on the stream
 };
 VideoProbe ProbeVideo(const std::string& path);

@@ -24,8 +24,10 @@ nlohmann::json ReadJson(const std::string& path) {
 TEST(Presets, SaveLoadOverrideAndRefuseUnknownNames) {
   const std::string folder = orvo::test::ScratchFolder("presets");
   const std::string render = "render --demo --size 32x18 --frames 1 --quiet ";
-  auto first = RunHost(render + "--param Length=0.8 --param Material=Sparks --param Direction=90 "
-                       "--save-preset " + folder + "/a.json -o " + folder + "/a.png");
+  auto first = RunHost(render +
+                       "--param Length=0.8 --param Material=Sparks --param Direction=90 "
+                       "--save-preset " +
+                       folder + "/a.json -o " + folder + "/a.png");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const auto a = ReadJson(folder + "/a.json");
   EXPECT_EQ(a.at("plugin").at("name"), "Orvo Ridevu");
@@ -39,8 +41,9 @@ TEST(Presets, SaveLoadOverrideAndRefuseUnknownNames) {
   EXPECT_EQ(values.at("Render_Scale"), "Auto");
 
   // Loaded, with --param overriding one value: the rest comes back unchanged.
-  auto second = RunHost(render + "--preset " + folder + "/a.json --param Length=0.3 --save-preset " +
-                        folder + "/b.json -o " + folder + "/b.png");
+  auto second =
+      RunHost(render + "--preset " + folder + "/a.json --param Length=0.3 --save-preset " + folder +
+              "/b.json -o " + folder + "/b.png");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   auto b = ReadJson(folder + "/b.json");
   EXPECT_EQ(b.at("parameters").at("Length"), 0.3);
@@ -103,10 +106,14 @@ TEST(Keyframes, BarPhaseFollowsTheClock) {
   const struct {
     double seconds, bpm;
     float phase;
-  } cases[] = {{0.0, 120.0, 0.0f}, {0.5, 120.0, 0.25f}, {1.5, 120.0, 0.75f},
-               {2.0, 120.0, 0.0f}, {3.0, 60.0, 0.75f}};
+  } cases[] = {{0.0, 120.0, 0.0f},
+               {0.5, 120.0, 0.25f},
+               {1.5, 120.0, 0.75f},
+               {2.0, 120.0, 0.0f},
+               {3.0, 60.0, 0.75f}};
   for (const auto& c : cases)
-    EXPECT_NEAR(orvohost::BarPhase(c.seconds, c.bpm), c.phase, 1e-6) << c.seconds << " s at " << c.bpm;
+    EXPECT_NEAR(orvohost::BarPhase(c.seconds, c.bpm), c.phase, 1e-6)
+        << c.seconds << " s at " << c.bpm;
 }
 
 std::vector<orvohost::Image> Frames(const std::string& pattern) {
@@ -119,7 +126,8 @@ std::vector<orvohost::Image> Frames(const std::string& pattern) {
 
 int MaxDifference(const orvohost::Image& a, const orvohost::Image& b) {
   int worst = 0;
-  for (std::size_t i = 0; i < a.rgba.size(); ++i) worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
+  for (std::size_t i = 0; i < a.rgba.size(); ++i)
+    worst = std::max(worst, std::abs(a.rgba[i] - b.rgba[i]));
   return worst;
 }
 
@@ -127,9 +135,10 @@ TEST(Keyframes, ReachTheRenderedFrames) {
   const std::string folder = orvo::test::ScratchFolder("keyframes");
   // Three frames at 0, 0.5 and 1 s; Mix blends the effect over the input.
   const std::string render = "render --demo --size 64x36 --fps 2 --frames 3 --quiet --bpm 120 ";
-  for (const auto& [name, param] : {std::pair{"off", "Mix=0"}, std::pair{"on", "Mix=1"},
-                                    std::pair{"keyed", "Mix=0:0,1:1"}}) {
-    const auto result = RunHost(render + "--param " + param + " -o " + folder + "/" + name + "%d.png");
+  for (const auto& [name, param] :
+       {std::pair{"off", "Mix=0"}, std::pair{"on", "Mix=1"}, std::pair{"keyed", "Mix=0:0,1:1"}}) {
+    const auto result =
+        RunHost(render + "--param " + param + " -o " + folder + "/" + name + "%d.png");
     ASSERT_EQ(result.exitCode, 0) << name << ": " << result.output;
   }
   const auto off = Frames(folder + "/off%d.png");

@@ -25,11 +25,12 @@ long CountFrames(const std::string& path) {
 TEST(Pipes, StandardInputAndOutputCarryVideo) {
   const std::string folder = orvo::test::ScratchFolder("pipes");
   // The video alone goes to standard output; the messages go to standard error.
-  const auto first = RunHost("render --demo --size 48x27 --frames 4 --quiet -f nut -o - | cat > " + folder + "/a.nut");
+  const auto first = RunHost("render --demo --size 48x27 --frames 4 --quiet -f nut -o - | cat > " +
+                             folder + "/a.nut");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   EXPECT_EQ(CountFrames(folder + "/a.nut"), 4);
-  const auto second = RunHost("render - --frames 3 --quiet -f mp4 -o - < " + folder + "/a.nut | cat > " +
-                              folder + "/b.mp4");
+  const auto second = RunHost("render - --frames 3 --quiet -f mp4 -o - < " + folder +
+                              "/a.nut | cat > " + folder + "/b.mp4");
   ASSERT_EQ(second.exitCode, 0) << second.output;
   EXPECT_EQ(CountFrames(folder + "/b.mp4"), 3);
   const auto missing = RunHost("render --demo --frames 1 -o -");
@@ -78,7 +79,8 @@ TEST(Range, ToAndDurationSetTheFrameCount) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string output = folder + "/r" + std::to_string(n++) + ".mp4";
-    const auto result = RunHost("render --demo --size 32x18 --quiet " + c.options + " -o " + output);
+    const auto result =
+        RunHost("render --demo --size 32x18 --quiet " + c.options + " -o " + output);
     if (c.frames < 0) {
       EXPECT_EQ(result.exitCode, 1) << c.name << ": " << result.output;
       continue;
@@ -105,10 +107,12 @@ TEST(Range, FitStretchesFitsOrFills) {
     int topAlpha;        // at (18, 0)
     bool leftEdgeGreen;  // at (0, 18)
   };
-  for (const Case& c : {Case{"stretch", 255, true}, Case{"fit", 0, true}, Case{"fill", 255, false}}) {
+  for (const Case& c :
+       {Case{"stretch", 255, true}, Case{"fit", 0, true}, Case{"fill", 255, false}}) {
     const std::string output = folder + "/" + c.mode + ".png";
-    const auto result = RunHost("render " + folder + "/card.png --param Mix=0 --size 36x36 --quiet --fit " +
-                                c.mode + " -o " + output);
+    const auto result =
+        RunHost("render " + folder + "/card.png --param Mix=0 --size 36x36 --quiet --fit " +
+                c.mode + " -o " + output);
     ASSERT_EQ(result.exitCode, 0) << c.mode << ": " << result.output;
     auto source = orvohost::OpenMedia(output, 0.0);
     orvohost::Image out;

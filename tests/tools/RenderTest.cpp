@@ -29,7 +29,8 @@ Decoded DecodeAll(const std::string& path) {
   orvohost::Image frame;
   while (source->Next(&frame)) {
     ++d.frames;
-    for (std::size_t i = 3; i < frame.rgba.size(); i += 4) d.minAlpha = std::min<int>(d.minAlpha, frame.rgba[i]);
+    for (std::size_t i = 3; i < frame.rgba.size(); i += 4)
+      d.minAlpha = std::min<int>(d.minAlpha, frame.rgba[i]);
     if (source->IsStill()) break;
   }
   return d;
@@ -94,7 +95,8 @@ TEST(ContactSheet, GridHasOneCellPerValueWithLabels) {
   const std::string output = folder + "/sheet.png";
   const auto result = RunHost(
       "sheet --demo --size 128x72 --sweep Length=0:1:3 --sweep 'Render_Scale=Full,50%' --at 0.1 "
-      "--quiet -o " + output);
+      "--quiet -o " +
+      output);
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const Decoded decoded = DecodeAll(output);
   // 3 columns and 2 rows of 128x72 cells, 6 px apart and around, each with a
@@ -128,8 +130,8 @@ TEST(StillRender, MixZeroGivesBackTheInput) {
       p[3] = x < 40 ? 255 : 160;
     }
   orvohost::WritePng(folder + "/card.png", card);
-  const auto result = RunHost("render " + folder + "/card.png --param Mix=0 --frames 3 --quiet -o " +
-                              folder + "/out.png");
+  const auto result = RunHost(
+      "render " + folder + "/card.png --param Mix=0 --frames 3 --quiet -o " + folder + "/out.png");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   auto source = orvohost::OpenMedia(folder + "/out.png", 0.0);
   orvohost::Image out;

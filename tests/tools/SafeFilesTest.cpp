@@ -101,10 +101,11 @@ TEST(Overwriting, ExistingOutputsNeedYesAndInputsAreNeverOutputs) {
       {"-n never overwrites", render + "2 -n -o " + output, 1, "already exists; -n keeps it"},
       {"input as output, even with -y", "render " + card + " -y --quiet -o " + card, 1,
        "output " + card + " is also an input"},
-      {"input as output by another path", "render " + card + " -y --quiet -o " + folder +
-       "/../overwrite/card.png", 1, "is also an input"},
-      {"a lone % is no pattern, so no clash", "render " + card + " -y --quiet -o " + folder + "/card%.png", 0,
-       ""},
+      {"input as output by another path",
+       "render " + card + " -y --quiet -o " + folder + "/../overwrite/card.png", 1,
+       "is also an input"},
+      {"a lone % is no pattern, so no clash",
+       "render " + card + " -y --quiet -o " + folder + "/card%.png", 0, ""},
   };
   for (const Case& c : cases) {
     const auto result = RunHost(c.arguments);
@@ -131,11 +132,12 @@ TEST(Interrupting, FinishesTheFrameAndLeavesNoPartialFile) {
                         {"SIGTERM", SIGTERM, 143, false},
                         {"SIGTERM keeping the partial file", SIGTERM, 143, true}};
   for (const Case& c : cases) {
-    const std::string output = folder + "/out" + std::to_string(c.signal) + (c.keep ? "k" : "") + ".mov";
+    const std::string output =
+        folder + "/out" + std::to_string(c.signal) + (c.keep ? "k" : "") + ".mov";
     // A still repeats for as many frames as asked: this render outlasts the test.
-    const auto host = orvo::test::StartHost(
-        "render " + card + " --frames 1000000 " + (c.keep ? "--keep-partial " : "") + "-o " + output,
-        output + ".log");
+    const auto host = orvo::test::StartHost("render " + card + " --frames 1000000 " +
+                                                (c.keep ? "--keep-partial " : "") + "-o " + output,
+                                            output + ".log");
     ASSERT_TRUE(orvo::test::WaitForFile(output + ".part", 60)) << c.name;
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(orvo::test::SignalAndWait(host, c.signal), c.exitCode) << c.name;
@@ -198,7 +200,8 @@ TEST(Arguments, NumbersAndSizesAreCheckedWithTheReason) {
     EXPECT_FALSE(FileExists(output)) << c.name;
   }
 
-  const auto odd = RunHost("render --demo --size 33x19 --frames 2 --quiet -o " + folder + "/odd.mp4");
+  const auto odd =
+      RunHost("render --demo --size 33x19 --frames 2 --quiet -o " + folder + "/odd.mp4");
   ASSERT_EQ(odd.exitCode, 0) << odd.output;
   EXPECT_NE(odd.output.find("even sizes only; 33x19 is written as 34x20"), std::string::npos)
       << odd.output;

@@ -188,10 +188,9 @@ class EncodedAudio : public AudioTrack {
       av_channel_layout_default(&in, frame->ch_layout.nb_channels);
     else
       av_channel_layout_copy(&in, &frame->ch_layout);
-    const int rc = swr_alloc_set_opts2(&resampler_, &encoder_->ch_layout, encoder_->sample_fmt,
-                                       encoder_->sample_rate, &in,
-                                       static_cast<AVSampleFormat>(frame->format),
-                                       frame->sample_rate, 0, nullptr);
+    const int rc = swr_alloc_set_opts2(
+        &resampler_, &encoder_->ch_layout, encoder_->sample_fmt, encoder_->sample_rate, &in,
+        static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     if (rc < 0 || swr_init(resampler_) < 0) throw HostError("cannot resample the input's audio");
   }
@@ -221,9 +220,9 @@ class EncodedAudio : public AudioTrack {
       av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout);
       converted_->nb_samples = swr_get_out_samples(resampler_, decoded_->nb_samples);
       if (av_frame_get_buffer(converted_, 0) < 0) throw HostError("out of memory for the audio");
-      const int made = swr_convert(resampler_, converted_->extended_data, converted_->nb_samples,
-                                   const_cast<const uint8_t**>(decoded_->extended_data),
-                                   decoded_->nb_samples);
+      const int made =
+          swr_convert(resampler_, converted_->extended_data, converted_->nb_samples,
+                      const_cast<const uint8_t**>(decoded_->extended_data), decoded_->nb_samples);
       if (made < 0) throw HostError("cannot resample the input's audio");
       converted_->nb_samples = made;
       int offset = 0;
@@ -311,8 +310,7 @@ class EncodedAudio : public AudioTrack {
 const AVCodec* EncoderFor(const AVOutputFormat* container) {
   for (const AVCodecID id : {container->audio_codec, AV_CODEC_ID_AAC, AV_CODEC_ID_OPUS,
                              AV_CODEC_ID_VORBIS, AV_CODEC_ID_FLAC}) {
-    if (id == AV_CODEC_ID_NONE ||
-        avformat_query_codec(container, id, FF_COMPLIANCE_NORMAL) != 1)
+    if (id == AV_CODEC_ID_NONE || avformat_query_codec(container, id, FF_COMPLIANCE_NORMAL) != 1)
       continue;
     const AVCodec* codec = avcodec_find_encoder(id);
     if (codec && !(codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL)) return codec;

@@ -33,7 +33,9 @@ Stats Summarise(std::vector<double> ms) {
   Stats s;
   if (ms.empty()) return s;
   std::sort(ms.begin(), ms.end());
-  auto at = [&ms](double q) { return ms[static_cast<std::size_t>(std::lround(q * (ms.size() - 1)))]; };
+  auto at = [&ms](double q) {
+    return ms[static_cast<std::size_t>(std::lround(q * (ms.size() - 1)))];
+  };
   s.median = ms.size() % 2 ? ms[ms.size() / 2] : 0.5 * (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]);
   s.p10 = at(0.1);
   s.p90 = at(0.9);
@@ -47,7 +49,7 @@ Stats Summarise(std::vector<double> ms) {
 }
 
 nlohmann::json ToJson(const Stats& s) {
-  return {{"median_ms", s.median}, {"p10_ms", s.p10}, {"p90_ms", s.p90}, {"min_ms", s.min},
+  return {{"median_ms", s.median}, {"p10_ms", s.p10},   {"p90_ms", s.p90},      {"min_ms", s.min},
           {"max_ms", s.max},       {"mean_ms", s.mean}, {"stddev_ms", s.stddev}};
 }
 
@@ -112,8 +114,9 @@ std::string PassesNote(bool software) {
       "GL_TIME_ELAPSED query from the start of one group to the start of the next, read back "
       "every frame, so the waiting shows in the wall time)";
   if (software)
-    note += "; on llvmpipe a timer query is no GPU measurement: each group's figure covers only "
-            "the part of its work the driver flushed inside the query, so read the wall time";
+    note +=
+        "; on llvmpipe a timer query is no GPU measurement: each group's figure covers only "
+        "the part of its work the driver flushed inside the query, so read the wall time";
   return note;
 }
 
@@ -167,36 +170,40 @@ int RunBench(PluginHost& host, const BenchOptions& options) {
   host.EnsureGL();
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   std::vector<SizeResult> results;
-  for (const auto& [w, h] : parsed) results.push_back(BenchSize(host, withInput, assignments, w, h));
+  for (const auto& [w, h] : parsed)
+    results.push_back(BenchSize(host, withInput, assignments, w, h));
 
   const bool software = renderer.find("llvmpipe") != std::string::npos ||
                         renderer.find("softpipe") != std::string::npos;
-  const char* gpuNote = software
-                            ? "GPU timer query (GL_TIME_ELAPSED) on a software rasteriser: no GPU "
-                              "measurement, it covers only what the driver flushed inside the "
-                              "query (a fraction of the work or nearly all); trust the wall time"
-                            : "GPU timer query (GL_TIME_ELAPSED): time the GPU spent on the frame's commands";
+  const char* gpuNote =
+      software ? "GPU timer query (GL_TIME_ELAPSED) on a software rasteriser: no GPU "
+                 "measurement, it covers only what the driver flushed inside the "
+                 "query (a fraction of the work or nearly all); trust the wall time"
+               : "GPU timer query (GL_TIME_ELAPSED): time the GPU spent on the frame's commands";
   const long frames = options.passes ? RoundUpTo30(options.frames) : options.frames;
   const long warmup = options.passes ? RoundUpTo30(options.warmup) : options.warmup;
   const std::string passesNote = PassesNote(software);
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& r : results) {
-      nlohmann::json size = {{"width", r.width}, {"height", r.height}, {"wall", ToJson(r.wall)},
+      nlohmann::json size = {{"width", r.width},
+                             {"height", r.height},
+                             {"wall", ToJson(r.wall)},
                              {"gpu_timer", r.gpuAvailable ? ToJson(r.gpu) : nlohmann::json()}};
       if (options.passes) size["passes_gpu_timer_ms"] = PassesJson(r.passReports);
       list.push_back(size);
     }
-    nlohmann::json doc = {{"renderer", renderer},  {"frames", frames},
-                          {"warmup", warmup}, {"wall_note", "code 17 followed by glFinish"},
+    nlohmann::json doc = {{"renderer", renderer},
+                          {"frames", frames},
+                          {"warmup", warmup},
+                          {"wall_note", "code 17 followed by glFinish"},
                           {"gpu_timer_note", options.passes ? kNoWholeCallQuery : gpuNote},
                           {"sizes", list}};
     if (options.passes) doc["passes_note"] = passesNote;
     std::cout << doc.dump(2) << "\n";
     return 0;
   }
-  std::printf("renderer: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(), frames,
-              warmup);
+  std::printf("renderer: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(), frames, warmup);
   std::printf("wall time of one frame (code 17 + glFinish), ms\n");
   std::printf("%-11s %9s %9s %9s %9s %9s\n", "size", "median", "p10", "p90", "min", "max");
   for (const auto& r : results)

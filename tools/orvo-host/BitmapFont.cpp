@@ -113,7 +113,8 @@ int TextWidth(const std::string& text, int scale) {
   return text.empty() ? 0 : (static_cast<int>(text.size()) * kGlyphAdvance - 1) * scale;
 }
 
-void DrawText(Image& image, const std::string& text, int x, int y, int scale, const Colour& colour) {
+void DrawText(Image& image, const std::string& text, int x, int y, int scale,
+              const Colour& colour) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const Glyph& glyph = GlyphFor(text[i]);
     const int left = x + static_cast<int>(i) * kGlyphAdvance * scale;

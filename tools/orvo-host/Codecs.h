@@ -14,10 +14,10 @@ struct AVCodec;
 namespace orvohost {
 
 struct CodecChoice {
-  const char* name;          // as given to --codec
+  const char* name;  // as given to --codec
   const char* description;
   std::vector<const char*> encoders;  // FFmpeg encoder names, best first
-  AVPixelFormat alphaFormat;  // AV_PIX_FMT_NONE: no alpha, composited over a background
+  AVPixelFormat alphaFormat;          // AV_PIX_FMT_NONE: no alpha, composited over a background
   AVPixelFormat opaqueFormat;
   // The codec's own rate control for --crf and --quality ("crf", "qscale" or empty: lossless).
   const char* qualityOption;

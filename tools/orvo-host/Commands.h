@@ -13,8 +13,8 @@ namespace orvohost {
 struct InputOptions {
   std::string input;  // a file or pattern; empty with demo
   bool demo = false;
-  std::string size;   // "WxH"; empty: the input's size (640x360 for the demo)
-  double fps = 0.0;   // 0: the input's rate (30 for the demo)
+  std::string size;       // "WxH"; empty: the input's size (640x360 for the demo)
+  double fps = 0.0;       // 0: the input's rate (30 for the demo)
   bool fpsGiven = false;  // --fps was on the command line (and must be > 0)
   double start = 0.0;
   FitMode fit = FitMode::Fit;
@@ -32,9 +32,9 @@ struct RenderOptions {
   bool quiet = false;
   std::string background;
   Overwrite overwrite = Overwrite::Refuse;
-  std::string format;   // -f: the container, needed for "-o -"
+  std::string format;  // -f: the container, needed for "-o -"
   bool jsonProgress = false;
-  std::string codec;    // empty: the extension's default
+  std::string codec;  // empty: the extension's default
   int crf = -1;
   std::string quality;
   bool noAudio = false;
@@ -53,8 +53,8 @@ struct PreviewOptions {
   std::string savePreset;  // the "Save preset" button's file; empty: a new numbered name
   bool ease = false;
   double bpm = 0.0;
-  long frames = 0;          // > 0: play this many frames, then close (scripted runs)
-  std::string screenshot;   // the window's last picture, as PNG
+  long frames = 0;                // > 0: play this many frames, then close (scripted runs)
+  std::string screenshot;         // the window's last picture, as PNG
   std::vector<std::string> sets;  // NAME=VALUE through the panel's controls
   Overwrite overwrite = Overwrite::Refuse;
 };
@@ -93,6 +93,5 @@ int RunCodecs();
 int PrintVersions(const PluginHost& host, const std::string& pluginPath);
 // Throws HostError when this build has no preview window.
 int RunPreview(PluginHost& host, const PreviewOptions& options);
-
 
 }  // namespace orvohost

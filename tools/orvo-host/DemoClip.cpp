@@ -17,7 +17,9 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(Vec a, double s) { return {a.x * s, a.y * s}; }
 double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y; }
-Vec Polar(double length, double angle) { return {std::sin(angle) * length, -std::cos(angle) * length}; }
+Vec Polar(double length, double angle) {
+  return {std::sin(angle) * length, -std::cos(angle) * length};
+}
 
 struct Material {
   double r, g, b;
@@ -114,7 +116,8 @@ Image RenderDemoFrame(int width, int height, double seconds) {
       std::uint8_t* out = frame.At(x, row);
       const double rgb[3] = {top->material.r, top->material.g, top->material.b};
       for (int c = 0; c < 3; ++c)
-        out[c] = static_cast<std::uint8_t>(std::lround(std::min(1.0, rgb[c] * shade) * alpha * 255));
+        out[c] =
+            static_cast<std::uint8_t>(std::lround(std::min(1.0, rgb[c] * shade) * alpha * 255));
       out[3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
     }
   }
@@ -122,7 +125,10 @@ Image RenderDemoFrame(int width, int height, double seconds) {
 }
 
 DemoClip::DemoClip(int width, int height, double fps, double seconds, double startSeconds)
-    : width_(width), height_(height), fps_(fps), start_(startSeconds),
+    : width_(width),
+      height_(height),
+      fps_(fps),
+      start_(startSeconds),
       frameCount_(std::max(1L, std::lround(seconds * fps))) {}
 
 bool DemoClip::Next(Image* frame) {

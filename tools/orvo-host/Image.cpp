@@ -27,7 +27,8 @@ Image OverBackground(const Image& premultiplied, const Colour& background) {
     std::uint8_t* d = &out.rgba[i * 4];
     const unsigned inverse = 255u - s[3];
     for (int c = 0; c < 3; ++c)
-      d[c] = static_cast<std::uint8_t>(std::min(255u, s[c] + (background[c] * inverse + 127) / 255));
+      d[c] =
+          static_cast<std::uint8_t>(std::min(255u, s[c] + (background[c] * inverse + 127) / 255));
     d[3] = 255;
   }
   return out;

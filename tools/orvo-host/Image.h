@@ -17,8 +17,8 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // width * height * 4, top row first
 
   Image() = default;
-  Image(int w, int h, bool premul) : width(w), height(h), premultiplied(premul),
-                                     rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
+  Image(int w, int h, bool premul)
+      : width(w), height(h), premultiplied(premul), rgba(static_cast<std::size_t>(w) * h * 4, 0) {}
   std::size_t PixelCount() const { return static_cast<std::size_t>(width) * height; }
   std::uint8_t* At(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
   const std::uint8_t* At(int x, int y) const {

@@ -10,7 +10,7 @@ namespace orvohost {
 
 struct SelectedInput {
   std::unique_ptr<FrameSource> source;
-  int width = 0;   // the host viewport
+  int width = 0;  // the host viewport
   int height = 0;
   double fps = 30.0;
 };

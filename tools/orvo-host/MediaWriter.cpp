@@ -73,9 +73,9 @@ class Converter {
       av_frame_get_buffer(frame_, 0);
     }
     av_frame_make_writable(frame_);
-    scaler_ = sws_getCachedContext(scaler_, rgba.width, rgba.height, AV_PIX_FMT_RGBA, encoder->width,
-                                   encoder->height, encoder->pix_fmt, SWS_BICUBIC, nullptr, nullptr,
-                                   nullptr);
+    scaler_ = sws_getCachedContext(scaler_, rgba.width, rgba.height, AV_PIX_FMT_RGBA,
+                                   encoder->width, encoder->height, encoder->pix_fmt, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr);
     const uint8_t* planes[4] = {rgba.rgba.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {rgba.width * 4, 0, 0, 0};
     sws_scale(scaler_, planes, strides, 0, rgba.height, frame_->data, frame_->linesize);
@@ -166,7 +166,8 @@ class PngSink : public FrameSink {
 // Sets the codec's speed and rate control: `value` is a crf or a qscale.
 void ConfigureQuality(AVCodecContext* encoder, const CodecChoice& choice, int value) {
   const std::string name = encoder->codec->name;
-  if (name == "libx264" || name == "libx265") av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
+  if (name == "libx264" || name == "libx265")
+    av_opt_set(encoder->priv_data, "preset", "veryfast", 0);
   if (name == "libx265") av_opt_set(encoder->priv_data, "x265-params", "log-level=error", 0);
   if (name == "libvpx-vp9") {
     av_opt_set(encoder->priv_data, "deadline", "realtime", 0);
@@ -186,8 +187,10 @@ class VideoSink : public FrameSink {
  public:
   VideoSink(const std::string& path, const char* container, const CodecChoice& codec,
             const OutputSettings& settings)
-      : path_(path), temporary_(path == "-" ? path : TemporaryName(path)),
-        toStdout_(path == "-"), background_(settings.background) {
+      : path_(path),
+        temporary_(path == "-" ? path : TemporaryName(path)),
+        toStdout_(path == "-"),
+        background_(settings.background) {
     if (codec.alphaFormat == AV_PIX_FMT_NONE && !background_) background_ = Colour{0, 0, 0, 255};
     try {
       Open(container, codec, settings);
@@ -240,23 +243,27 @@ class VideoSink : public FrameSink {
       width += width % 2;
       height += height % 2;
       if (width != settings.width || height != settings.height)
-        std::fprintf(stderr, "orvo-host: note: %s stores even sizes only; %dx%d is written as %dx%d\n",
+        std::fprintf(stderr,
+                     "orvo-host: note: %s stores even sizes only; %dx%d is written as %dx%d\n",
                      choice.name, settings.width, settings.height, width, height);
     }
     int quality = choice.qualityDefault;
     if (!settings.quality.empty()) quality = QualityValue(choice, settings.quality);
     if (settings.crf >= 0) {
       if (choice.qualityOption[0] == '\0')
-        throw HostError(std::string("--crf does not apply to ") + choice.name + ", which is lossless");
+        throw HostError(std::string("--crf does not apply to ") + choice.name +
+                        ", which is lossless");
       if (settings.crf < choice.qualityBest || settings.crf > choice.qualityWorst)
         throw HostError("--crf for " + std::string(choice.name) + " goes from " +
-                        std::to_string(choice.qualityBest) + " to " + std::to_string(choice.qualityWorst));
+                        std::to_string(choice.qualityBest) + " to " +
+                        std::to_string(choice.qualityWorst));
       quality = settings.crf;
     }
     AVRational rate = av_d2q(settings.fps, 100000);
-    encoder_ = OpenEncoder(codec, width, height, format, av_inv_q(rate),
-                           (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0,
-                           [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
+    encoder_ =
+        OpenEncoder(codec, width, height, format, av_inv_q(rate),
+                    (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0,
+                    [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
     stream_ = avformat_new_stream(muxer_, nullptr);
     avcodec_parameters_from_context(stream_->codecpar, encoder_);
     stream_->time_base = encoder_->time_base;
@@ -349,12 +356,14 @@ std::string Extension(const std::string& path) {
   return ext;
 }
 
-std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings) {
+std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path,
+                                           const OutputSettings& settings) {
   av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
   std::string ext = Extension(path);
   if (!settings.format.empty()) {
     if (!ContainerFor(settings.format))
-      throw HostError("unknown -f format \"" + settings.format + "\": use mp4, mov, mkv, webm or nut");
+      throw HostError("unknown -f format \"" + settings.format +
+                      "\": use mp4, mov, mkv, webm or nut");
     ext = settings.format == "nut" ? ".mkv" : std::string(".") + settings.format;
     if (ext == ".matroska") ext = ".mkv";
   } else if (path == "-") {
@@ -385,7 +394,7 @@ std::optional<Colour> ParseColour(const std::string& text) {
     const char* name;
     Colour colour;
   };
-  static const Named kNames[] = {{"black", {0, 0, 0, 255}},     {"white", {255, 255, 255, 255}},
+  static const Named kNames[] = {{"black", {0, 0, 0, 255}},      {"white", {255, 255, 255, 255}},
                                  {"grey", {128, 128, 128, 255}}, {"gray", {128, 128, 128, 255}},
                                  {"green", {0, 255, 0, 255}},    {"blue", {0, 0, 255, 255}}};
   for (const auto& named : kNames)

@@ -32,10 +32,10 @@ struct OutputSettings {
   double fps = 30.0;
   // Composite over this colour; codecs without alpha use black when none is given.
   std::optional<Colour> background;
-  std::string format;   // container by name (-f); empty: from the extension. Needed for "-"
-  std::string codec;    // empty: the extension's default
-  int crf = -1;         // the codec's rate-control value; -1: from quality
-  std::string quality;  // low, medium, high or best; empty: the codec's default
+  std::string format;       // container by name (-f); empty: from the extension. Needed for "-"
+  std::string codec;        // empty: the extension's default
+  int crf = -1;             // the codec's rate-control value; -1: from quality
+  std::string quality;      // low, medium, high or best; empty: the codec's default
   std::string audioFrom;    // a file whose audio is carried over; empty: none
   double audioStart = 0.0;  // seconds into that file of the first frame
 };

@@ -17,7 +17,7 @@ class OutputName {
  private:
   std::string before_;  // literal text before the number (or the whole name)
   std::string after_;
-  int digits_ = 0;      // zero-padded width; 0 for %d
+  int digits_ = 0;  // zero-padded width; 0 for %d
   bool sequence_ = false;
 };
 

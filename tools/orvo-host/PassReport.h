@@ -9,8 +9,8 @@
 
 namespace orvohost {
 
-constexpr const char* kPassGroups[8] = {"stab", "fields", "hist", "pre",
-                                        "state", "main", "blit", "debris"};
+constexpr const char* kPassGroups[8] = {"stab",  "fields", "hist", "pre",
+                                        "state", "main",   "blit", "debris"};
 using PassTimes = std::array<double, 8>;  // milliseconds per frame, in group order
 
 // Every report line in `text`, in order; other lines are ignored.

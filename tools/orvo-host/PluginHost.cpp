@@ -46,10 +46,12 @@ PluginHost::PluginHost(const std::string& pluginPath) {
   std::string error;
   // A bare name would send the loader to the system's library folders; the
   // user means the file in the current folder.
-  const bool bare = pluginPath.find('/') == std::string::npos && access(pluginPath.c_str(), F_OK) == 0;
+  const bool bare =
+      pluginPath.find('/') == std::string::npos && access(pluginPath.c_str(), F_OK) == 0;
   plugin_ = hostkit::PluginLibrary::Load(bare ? "./" + pluginPath : pluginPath, &error);
   if (!plugin_) throw HostError(error);
-  plugin_->SetLogCallback([](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
+  plugin_->SetLogCallback(
+      [](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
   // The order hosts use: information, initialise, extended information, capabilities.
   const auto info = plugin_->Info();
   if (!info) throw HostError(pluginPath + " gives no FFGL plugin information");
@@ -57,7 +59,8 @@ PluginHost::PluginHost(const std::string& pluginPath) {
     throw HostError(pluginPath + " speaks FFGL " + std::to_string(info->apiMajor) + "." +
                     std::to_string(info->apiMinor) + "; orvo-host drives FFGL 2.x plugins");
   if (info->type != FF_EFFECT)
-    throw HostError(pluginPath + " is not an effect plugin (type " + std::to_string(info->type) + ")");
+    throw HostError(pluginPath + " is not an effect plugin (type " + std::to_string(info->type) +
+                    ")");
   if (!plugin_->Initialise()) throw HostError("the plugin " + pluginPath + " failed to initialise");
   plugin_->ExtendedInfo();
   for (const FFUInt32 capability : {FF_CAP_SET_TIME, FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION,
@@ -119,14 +122,14 @@ void PluginHost::CheckViewport(int width, int height) {
   const int limit = std::min<int>(textureLimit, std::min(viewportLimit[0], viewportLimit[1]));
   if (limit > 0 && (width > limit || height > limit))
     throw HostError("size " + std::to_string(width) + "x" + std::to_string(height) +
-                    " is above this OpenGL's limit of " + std::to_string(limit) +
-                    " pixels a side");
+                    " is above this OpenGL's limit of " + std::to_string(limit) + " pixels a side");
 }
 
 FrameRunner::FrameRunner(PluginHost& host, int width, int height,
                          const std::vector<ParamAssignment>& assignments)
     : instance_((host.CheckViewport(width, height), host.NewInstance(width, height, assignments))),
-      width_(width), height_(height) {
+      width_(width),
+      height_(height) {
   if (!output_.Create(width, height))
     throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                     " framebuffer");

@@ -75,8 +75,8 @@ std::vector<ParamAssignment> LoadPreset(const std::string& path, const PluginHos
       throw HostError("preset " + path + ": " + name + " needs a number or an option label");
     }
     if (!host.Catalogue().Find(name))
-      throw HostError("preset " + path + ": unknown parameter \"" + name + "\"; valid names: " +
-                      host.Catalogue().NameList());
+      throw HostError("preset " + path + ": unknown parameter \"" + name +
+                      "\"; valid names: " + host.Catalogue().NameList());
     assignments.push_back({name, text});
   }
   host.Validate(assignments);

@@ -10,9 +10,13 @@
 namespace orvohost {
 
 Progress::Progress(std::string what, long total, bool quiet, bool json)
-    : what_(std::move(what)), total_(total), quiet_(quiet), json_(json),
+    : what_(std::move(what)),
+      total_(total),
+      quiet_(quiet),
+      json_(json),
       terminal_(isatty(2) == 1 && !json),
-      start_(std::chrono::steady_clock::now()), lastPrint_(start_) {}
+      start_(std::chrono::steady_clock::now()),
+      lastPrint_(start_) {}
 
 std::string Progress::Line(long done, bool withTimeLeft) const {
   const double elapsed =

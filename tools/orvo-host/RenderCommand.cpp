@@ -87,7 +87,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
     const double seconds =
         options.realtime
             ? options.in.start +
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count()
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart)
+                      .count()
             : options.in.start + done / input.fps;
     plan.Apply(runner.Instance(), seconds - options.in.start, seconds);
     sink->Write(runner.Render(frame, seconds));

@@ -71,11 +71,14 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   const std::size_t count = sweeps[0].values.size();
   const std::size_t columns =
       options.wrap > 0 ? std::min(count, static_cast<std::size_t>(options.wrap)) : count;
-  const std::size_t rows = sweeps.size() > 1 ? sweeps[1].values.size() : (count + columns - 1) / columns;
+  const std::size_t rows =
+      sweeps.size() > 1 ? sweeps[1].values.size() : (count + columns - 1) / columns;
   for (std::size_t r = 0; r < (sweeps.size() > 1 ? rows : 1); ++r)
     for (std::size_t c = 0; c < count; ++c) {
-      if (sweeps.size() > 1) cells.push_back({{c, r}, c, r});
-      else cells.push_back({{c}, c % columns, c / columns});
+      if (sweeps.size() > 1)
+        cells.push_back({{c, r}, c, r});
+      else
+        cells.push_back({{c}, c % columns, c / columns});
     }
   std::string longest;
   for (const Cell& cell : cells) {

@@ -14,7 +14,8 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
   command->add_option("INPUT", in.input, "video file, still image or pattern like frames%04d.png");
   command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
   if (!sizeList)
-    command->add_option("--size", in.size, "host viewport WIDTHxHEIGHT (default: the input's size)");
+    command->add_option("--size", in.size,
+                        "host viewport WIDTHxHEIGHT (default: the input's size)");
   command->add_option_function<double>(
       "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
       "frames per second (default: the input's rate)");
@@ -39,10 +40,12 @@ CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
 }
 
 void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
-  command->add_flag_callback("-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
-                             "overwrite an existing output");
-  command->add_flag_callback("-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
-                             "never overwrite an existing output");
+  command->add_flag_callback(
+      "-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
+      "overwrite an existing output");
+  command->add_flag_callback(
+      "-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
+      "never overwrite an existing output");
 }
 
 }  // namespace
@@ -59,8 +62,8 @@ int main(int argc, char** argv) {
   orvohost::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
   AddInputOptions(renderCommand, render.in, false);
-  renderCommand->add_option("-o,--output", render.output,
-                            "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
+  renderCommand
+      ->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
       ->required();
   AddRepeatable(renderCommand, "--param", render.params,
                 "NAME=VALUE or NAME=SECONDS:VALUE,...; NAME or display name, VALUE a number "
@@ -89,7 +92,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"json", "text"}));
   renderCommand->add_option("--codec", render.codec,
                             "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
-  renderCommand->add_option("--crf", render.crf, "the codec's rate-control value (crf, or qscale for prores)");
+  renderCommand->add_option("--crf", render.crf,
+                            "the codec's rate-control value (crf, or qscale for prores)");
   renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best");
   renderCommand->add_flag("--no-audio", render.noAudio, "leave the input's audio out");
   AddOverwriteFlags(renderCommand, render.overwrite);
@@ -140,10 +144,12 @@ int main(int argc, char** argv) {
   previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
   previewCommand->add_option("--screenshot", preview.screenshot,
                              "write the window as PNG before closing (with --frames)");
-  AddRepeatable(previewCommand, "--set", preview.sets, "NAME=VALUE set through the panel's control");
+  AddRepeatable(previewCommand, "--set", preview.sets,
+                "NAME=VALUE set through the panel's control");
   AddOverwriteFlags(previewCommand, preview.overwrite);
 
-  CLI::App* codecsCommand = app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
+  CLI::App* codecsCommand =
+      app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
 
   CLI11_PARSE(app, argc, argv);
   if (codecsCommand->parsed()) return orvohost::RunCodecs();

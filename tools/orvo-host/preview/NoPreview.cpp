@@ -5,8 +5,9 @@
 namespace orvohost {
 
 int RunPreview(PluginHost&, const PreviewOptions&) {
-  throw HostError("this orvo-host was built without the preview window "
-                  "(it needs libglfw3-dev and libimgui-dev)");
+  throw HostError(
+      "this orvo-host was built without the preview window "
+      "(it needs libglfw3-dev and libimgui-dev)");
 }
 
 }  // namespace orvohost

@@ -124,7 +124,8 @@ Image Screenshot(GLFWwindow* window) {
 class Preview {
  public:
   Preview(PluginHost& host, const PreviewOptions& options)
-      : host_(host), options_(options),
+      : host_(host),
+        options_(options),
         plan_(PlanParameters(host, options.preset, options.params, options.ease, options.bpm)),
         input_(SelectInput(options.in, kDemoSeconds)),
         window_(input_.width + kPanelWidth, std::max(input_.height, kMinimumHeight)) {
@@ -157,7 +158,8 @@ class Preview {
       rerender_ = false;
       DrawFrame();
       if (scripted && done_ >= options_.frames) {
-        if (!options_.screenshot.empty()) WritePng(options_.screenshot, Screenshot(window_.Handle()));
+        if (!options_.screenshot.empty())
+          WritePng(options_.screenshot, Screenshot(window_.Handle()));
         std::printf("preview: %ld frames, last %.1f ms\n", done_, frameMs_);
         break;
       }
@@ -185,14 +187,16 @@ class Preview {
     const auto start = std::chrono::steady_clock::now();
     plan_.Apply(runner_->Instance(), seconds_ - options_.in.start, seconds_);
     output_ = runner_->Render(frame_, seconds_);
-    frameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    frameMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     rendered_ = true;
     ShowPicture();
   }
 
   void ShowPicture() {
     const Colour black{0, 0, 0, 255};
-    const Image& shown = before_ ? Resized(ToPremultiplied(frame_), input_.width, input_.height) : output_;
+    const Image& shown =
+        before_ ? Resized(ToPremultiplied(frame_), input_.width, input_.height) : output_;
     display_.Show(OverBackground(shown, black));
   }
 
@@ -204,7 +208,8 @@ class Preview {
   void ReadControls() {
     values_.clear();
     for (const auto& parameter : host_.Catalogue().Parameters())
-      values_.push_back(runner_->Instance().GetParameter(parameter.index).value_or(parameter.defaultValue));
+      values_.push_back(
+          runner_->Instance().GetParameter(parameter.index).value_or(parameter.defaultValue));
   }
 
   void DrawFrame() {
@@ -239,8 +244,8 @@ class Preview {
     if (ImGui::Checkbox("Before", &before_)) ShowPicture();
     ImGui::Text("frame %ld  %.2f s  %.1f ms", done_, seconds_, frameMs_);
     if (ImGui::Button("Save preset")) {
-      const std::string path = options_.savePreset.empty() ? FreeName("orvo-preset", ".json")
-                                                           : options_.savePreset;
+      const std::string path =
+          options_.savePreset.empty() ? FreeName("orvo-preset", ".json") : options_.savePreset;
       SavePreset(path, host_, runner_->Instance());
       status_ = "saved " + path;
     }
@@ -273,7 +278,8 @@ class Preview {
         ImGui::EndCombo();
       }
     } else {
-      changed = ImGui::SliderFloat(label.c_str(), value, parameter.minimum, parameter.maximum, "%.3f");
+      changed =
+          ImGui::SliderFloat(label.c_str(), value, parameter.minimum, parameter.maximum, "%.3f");
     }
     if (changed) {
       runner_->Instance().SetParameter(parameter.index, *value);
