@@ -13,6 +13,8 @@ extern "C" {
 
 #include <cmath>
 
+#include "MediaReader.h"
+
 namespace orvo::test {
 
 namespace {
@@ -242,6 +244,14 @@ VideoProbe ProbeVideo(const std::string& path) {
   }
   avformat_close_input(&format);
   return probe;
+}
+
+long CountFrames(const std::string& path) {
+  auto source = orvohost::OpenMedia(path, 0.0);
+  orvohost::Image frame;
+  long frames = 0;
+  while (source->Next(&frame)) ++frames;
+  return frames;
 }
 
 }  // namespace orvo::test

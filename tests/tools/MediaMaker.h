@@ -42,4 +42,7 @@ struct VideoProbe {
 };
 VideoProbe ProbeVideo(const std::string& path);
 
+// Frames orvo-host's own reader decodes from the file.
+long CountFrames(const std::string& path);
+
 }  // namespace orvo::test

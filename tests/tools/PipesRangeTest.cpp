@@ -7,20 +7,14 @@
 
 #include "HostProcess.h"
 #include "Image.h"
+#include "MediaMaker.h"
 #include "MediaReader.h"
 #include "MediaWriter.h"
 
 namespace {
 
+using orvo::test::CountFrames;
 using orvo::test::RunHost;
-
-long CountFrames(const std::string& path) {
-  auto source = orvohost::OpenMedia(path, 0.0);
-  orvohost::Image frame;
-  long frames = 0;
-  while (source->Next(&frame)) ++frames;
-  return frames;
-}
 
 TEST(Pipes, StandardInputAndOutputCarryVideo) {
   const std::string folder = orvo::test::ScratchFolder("pipes");

@@ -17,16 +17,9 @@
 
 namespace {
 
+using orvo::test::CountFrames;
 using orvo::test::FileExists;
 using orvo::test::RunHost;
-
-long CountFrames(const std::string& path) {
-  auto source = orvohost::OpenMedia(path, 0.0);
-  orvohost::Image frame;
-  long frames = 0;
-  while (source->Next(&frame)) ++frames;
-  return frames;
-}
 
 std::string MakeCard(const std::string& path) {
   orvohost::Image card(32, 18, false);
