@@ -7,21 +7,11 @@
 
 #include "HostError.h"
 #include "Preset.h"
+#include "Sweep.h"
 
 namespace orvohost {
 
 namespace {
-
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t begin = 0;
-  while (true) {
-    const std::size_t end = text.find(separator, begin);
-    parts.push_back(text.substr(begin, end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
 
 bool ParseSeconds(const std::string& text, double* seconds) {
   char* end = nullptr;

@@ -9,17 +9,6 @@
 namespace orvohost {
 namespace {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t begin = 0;
-  while (true) {
-    const auto end = text.find(separator, begin);
-    parts.push_back(text.substr(begin, end - begin));
-    if (end == std::string::npos) return parts;
-    begin = end + 1;
-  }
-}
-
 double Number(const std::string& text, const std::string& sweep) {
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
@@ -67,6 +56,17 @@ Sweep ParseSweep(const hostkit::Catalogue& catalogue, const std::string& text) {
     if (!hostkit::ParseParameterValue(*parameter, value, &ignored, &error)) throw HostError(error);
   }
   return sweep;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  while (true) {
+    const auto end = text.find(separator, begin);
+    parts.push_back(text.substr(begin, end - begin));
+    if (end == std::string::npos) return parts;
+    begin = end + 1;
+  }
 }
 
 }  // namespace orvohost

@@ -17,4 +17,7 @@ struct Sweep {
 // Throws HostError with what is allowed when the text does not fit.
 Sweep ParseSweep(const hostkit::Catalogue& catalogue, const std::string& text);
 
+// The parts of text between separators, empty ones included.
+std::vector<std::string> Split(const std::string& text, char separator);
+
 }  // namespace orvohost
