@@ -1,0 +1,18 @@
+# orvo_glew: GLEW compiled from Debian's source package (unpacked by
+# scripts/fetch-glew-source.sh) into a static, position-independent library
+# with hidden symbols, so that the plugin carries its own copy and exports
+# none of it. ORVO_GLEW_SOURCE_DIR points at the unpacked source.
+set(ORVO_GLEW_SOURCE_DIR "${PROJECT_SOURCE_DIR}/third_party/glew" CACHE PATH
+    "GLEW source folder (scripts/fetch-glew-source.sh)")
+if(NOT EXISTS "${ORVO_GLEW_SOURCE_DIR}/src/glew.c")
+  message(FATAL_ERROR "GLEW source not found in ${ORVO_GLEW_SOURCE_DIR}: run scripts/fetch-glew-source.sh")
+endif()
+
+add_library(orvo_glew STATIC "${ORVO_GLEW_SOURCE_DIR}/src/glew.c")
+target_include_directories(orvo_glew SYSTEM PUBLIC "${ORVO_GLEW_SOURCE_DIR}/include")
+target_compile_definitions(orvo_glew PUBLIC GLEW_STATIC GLEW_NO_GLU)
+set_target_properties(orvo_glew PROPERTIES
+  C_VISIBILITY_PRESET hidden
+  POSITION_INDEPENDENT_CODE ON)
+# GLEW's own code is not held to the project's warnings.
+target_compile_options(orvo_glew PRIVATE -w)
