@@ -4,6 +4,11 @@
 # none of it. ORVO_GLEW_SOURCE_DIR points at the unpacked source.
 set(ORVO_GLEW_SOURCE_DIR "${PROJECT_SOURCE_DIR}/third_party/glew" CACHE PATH
     "GLEW source folder (scripts/fetch-glew-source.sh)")
+if(NOT EXISTS "${ORVO_GLEW_SOURCE_DIR}/src/glew.c"
+   AND ORVO_GLEW_SOURCE_DIR STREQUAL "${PROJECT_SOURCE_DIR}/third_party/glew")
+  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-glew-source.sh"
+                  OUTPUT_QUIET RESULT_VARIABLE _orvo_glew_fetch)
+endif()
 if(NOT EXISTS "${ORVO_GLEW_SOURCE_DIR}/src/glew.c")
   message(FATAL_ERROR "GLEW source not found in ${ORVO_GLEW_SOURCE_DIR}: run scripts/fetch-glew-source.sh")
 endif()
@@ -13,6 +18,20 @@ target_include_directories(orvo_glew SYSTEM PUBLIC "${ORVO_GLEW_SOURCE_DIR}/incl
 target_compile_definitions(orvo_glew PUBLIC GLEW_STATIC GLEW_NO_GLU)
 set_target_properties(orvo_glew PROPERTIES
   C_VISIBILITY_PRESET hidden
+  CXX_VISIBILITY_PRESET hidden
   POSITION_INDEPENDENT_CODE ON)
 # GLEW's own code is not held to the project's warnings.
-target_compile_options(orvo_glew PRIVATE -w)
+set_source_files_properties("${ORVO_GLEW_SOURCE_DIR}/src/glew.c" PROPERTIES COMPILE_OPTIONS -w)
+
+# Linux: GLEW is built for GLX, but its three direct GLX calls go to our
+# run-time lookup (plugin/platform/GLProviders.cpp), which asks the API of the
+# current context: no link-time GLX or EGL, and it loads under both.
+if(UNIX AND NOT APPLE)
+  set_property(SOURCE "${ORVO_GLEW_SOURCE_DIR}/src/glew.c" APPEND PROPERTY COMPILE_DEFINITIONS
+    glXGetProcAddressARB=orvoGlewGetProcAddress
+    glXQueryVersion=orvoGlewGlxQueryVersion
+    glXGetClientString=orvoGlewGlxGetClientString)
+  target_sources(orvo_glew PRIVATE "${PROJECT_SOURCE_DIR}/plugin/platform/GLProviders.cpp")
+  target_include_directories(orvo_glew PRIVATE "${PROJECT_SOURCE_DIR}/plugin")
+  target_link_libraries(orvo_glew PUBLIC ${CMAKE_DL_LIBS})
+endif()

@@ -2,23 +2,18 @@
 // context, else the current GLX context; the documents folder follows XDG.
 #include "platform/Platform.h"
 
-#include <EGL/egl.h>
-#include <dlfcn.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/GLProviders.h"
+
 namespace orvo::platform {
 
 void* CurrentGLContext() {
-  if (EGLContext egl = eglGetCurrentContext(); egl != EGL_NO_CONTEXT) return egl;
-  // GLX is looked up at run time so that the plugin does not require libGLX.
-  using GetContextFn = void* (*)();
-  static const auto glx =
-      reinterpret_cast<GetContextFn>(dlsym(RTLD_DEFAULT, "glXGetCurrentContext"));
-  return glx ? glx() : nullptr;
+  if (void* egl = CurrentEglContext()) return egl;
+  return CurrentGlxContext();
 }
 
 void DebuggerOutput(const std::string&) {}
