@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need; only
-# what is missing. Needs root (or sudo) when something is missing.
+# Installs the Debian packages the build, the tests, the demo and the release
+# archives need; only what is missing. Needs root (or sudo) when something is
+# missing. Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh).
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libglew-dev libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0
+  libegl-dev libgl-dev libx11-dev libgl1-mesa-dri libegl-mesa0 dpkg-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
-  libglfw3-dev libimgui-dev xvfb xauth
+  libglfw3-dev libimgui-dev xvfb xauth zip
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 if [ "${1:-}" = "--fuzz" ]; then
@@ -22,11 +23,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+"$(dirname "$0")/fetch-glew-source.sh" >/dev/null

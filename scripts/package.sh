@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the release libraries and writes the archives into dist/:
+#   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped
+#   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
+# each with INSTALL.txt, LICENSE and THIRD_PARTY_NOTICES (the Linux one
+# without the Windows run-time notices). The version is the CMake project's.
+# The Linux library's debugging symbols stay beside the archive
+# (dist/Orvo_Streak.so.debug).
+#   --linux    only the Linux archive
+#   --windows  only the Windows archive
+set -euo pipefail
+cd "$(dirname "$0")/.."
+which=${1:-all}
+case "$which" in
+  all | --linux | --windows) ;;
+  *)
+    echo "usage: $0 [--linux | --windows]" >&2
+    exit 2
+    ;;
+esac
+
+version=$(sed -n 's/^project(OrvoRidevu VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "package: no project version in CMakeLists.txt" >&2; exit 1; }
+mkdir -p dist
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+
+# The install note with the version filled in, and the notices: everything, or
+# everything before the Windows-only section.
+install_note() { sed "s/@VERSION@/$version/" packaging/INSTALL.txt; }
+linux_notices() { awk '/^Windows build only$/ { exit } { print }' THIRD_PARTY_NOTICES | sed '$d'; }
+
+package_linux() {
+  scripts/install-deps.sh
+  local build=${PACKAGE_BUILD_DIR:-build-package}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON \
+    -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j2 --target Orvo_Streak
+  local name=orvo-ridevu-$version-linux-x86_64
+  local dir=$stage/$name
+  mkdir -p "$dir"
+  objcopy --only-keep-debug "$build/Orvo_Streak.so" dist/Orvo_Streak.so.debug
+  strip --strip-unneeded -o "$dir/Orvo_Streak.so" "$build/Orvo_Streak.so"
+  objcopy --add-gnu-debuglink=dist/Orvo_Streak.so.debug "$dir/Orvo_Streak.so"
+  chmod 0644 "$dir/Orvo_Streak.so"
+  install_note >"$dir/INSTALL.txt"
+  cp LICENSE "$dir/"
+  linux_notices >"$dir/THIRD_PARTY_NOTICES"
+  tar -C "$stage" --owner=0 --group=0 --numeric-owner --sort=name -czf "dist/$name.tar.gz" "$name"
+  echo "dist/$name.tar.gz"
+}
+
+package_windows() {
+  if [ ! -x scripts/build-windows.sh ]; then
+    echo "package: scripts/build-windows.sh is missing, so the Windows library cannot be built" >&2
+    return 1
+  fi
+  scripts/build-windows.sh
+  local dll=build-windows/Orvo_Streak.dll
+  if [ ! -f "$dll" ]; then
+    echo "package: scripts/build-windows.sh did not produce $dll" >&2
+    return 1
+  fi
+  command -v zip >/dev/null || scripts/install-deps.sh
+  local name=orvo-ridevu-$version-windows-x64
+  local dir=$stage/$name
+  mkdir -p "$dir"
+  cp "$dll" "$dir/"
+  # Windows text files: CRLF line ends, Windows path separators as written.
+  install_note | sed 's/$/\r/' >"$dir/INSTALL.txt"
+  sed 's/$/\r/' LICENSE >"$dir/LICENSE.txt"
+  sed 's/$/\r/' THIRD_PARTY_NOTICES >"$dir/THIRD_PARTY_NOTICES.txt"
+  rm -f "dist/$name.zip"
+  (cd "$stage" && zip -q -r -X "$OLDPWD/dist/$name.zip" "$name")
+  echo "dist/$name.zip"
+}
+
+status=0
+if [ "$which" != --windows ]; then package_linux || status=1; fi
+if [ "$which" != --linux ]; then package_windows || status=1; fi
+exit $status
