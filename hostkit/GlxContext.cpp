@@ -72,9 +72,17 @@ std::unique_ptr<GlxContext> GlxContext::Create(std::string* error) {
   if (!display) return fail("no X display can be opened (is DISPLAY set?)");
   result->display_ = display;
 
-  const int configAttribs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                               GLX_RED_SIZE,      8,               GLX_GREEN_SIZE,  8,
-                               GLX_BLUE_SIZE,     8,               None};
+  const int configAttribs[] = {GLX_DRAWABLE_TYPE,
+                               GLX_PBUFFER_BIT,
+                               GLX_RENDER_TYPE,
+                               GLX_RGBA_BIT,
+                               GLX_RED_SIZE,
+                               8,
+                               GLX_GREEN_SIZE,
+                               8,
+                               GLX_BLUE_SIZE,
+                               8,
+                               None};
   int count = 0;
   GLXFBConfig* configs = f.chooseFBConfig(display, DefaultScreen(display), configAttribs, &count);
   if (!configs || count == 0) {

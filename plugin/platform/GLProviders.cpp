@@ -19,8 +19,7 @@ using GetProcFn = GLProc (*)(const char*);
 // it ourselves would drag X11 into EGL hosts (or EGL into GLX hosts).
 class Provider {
  public:
-  Provider(std::initializer_list<const char*> sonames, const char* getCurrent,
-           const char* getProc)
+  Provider(std::initializer_list<const char*> sonames, const char* getCurrent, const char* getProc)
       : sonames_(sonames), getCurrentName_(getCurrent), getProcName_(getProc) {}
   ~Provider() {
     if (handle_) dlclose(handle_);
@@ -106,12 +105,9 @@ GLProc GetGLProcAddress(const char* name) {
     return nullptr;
   }
   switch (CurrentContextApi()) {
-    case ContextApi::Egl:
-      return Egl().ProcAddress(name);
-    case ContextApi::Glx:
-      return Glx().ProcAddress(name);
-    case ContextApi::None:
-      break;
+    case ContextApi::Egl: return Egl().ProcAddress(name);
+    case ContextApi::Glx: return Glx().ProcAddress(name);
+    case ContextApi::None: break;
   }
   return nullptr;
 }

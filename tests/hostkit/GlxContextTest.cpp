@@ -71,8 +71,8 @@ TEST(GlxContext, FrameMatchesTheEglRender) {
   std::remove(framePath.c_str());
   int exitCode = -1;
   const std::string output =
-      RunCaptured(std::string(kFrameOutVariable) + "='" + framePath + "' " + kXvfb +
-                      " '" + ThisProgram() + "' --gtest_filter=GlxContext.ChildRendersUnderGlx",
+      RunCaptured(std::string(kFrameOutVariable) + "='" + framePath + "' " + kXvfb + " '" +
+                      ThisProgram() + "' --gtest_filter=GlxContext.ChildRendersUnderGlx",
                   &exitCode);
   ASSERT_EQ(exitCode, 0) << output;
   ASSERT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
