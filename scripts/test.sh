@@ -22,8 +22,11 @@ case "$mode" in
   --sanitize)
     build=${BUILD_DIR:-build-sanitize}
     rm -rf "$build"
+    # -O1 and line tables only: the instrumented build compiles much faster
+    # and its reports still name files and lines.
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
-      -DORVO_BUILD_BENCH=OFF
+      -DORVO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     cmake --build "$build" -j2
     supp="$PWD/tests/sanitize/lsan.supp"
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
