@@ -13,6 +13,11 @@
 #include <filesystem>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVO_LEAK_CHECKED 1
+#endif
+
 #include "Animation.h"
 #include "Commands.h"
 #include "HostError.h"
@@ -28,6 +33,18 @@ constexpr int kPanelWidth = 360;
 constexpr int kMinimumHeight = 560;
 constexpr double kDemoSeconds = 4.0;
 
+// Under the leak checker: Mesa's GLX driver (swrast_dri.so) makes a heap of
+// two 56-byte blocks when the window's context is made and keeps it in its
+// own data until glfwTerminate unloads the driver, after which nothing points
+// to it and no frame of its stack can be named. Only that call is unchecked.
+class DriverAllocationsUnchecked {
+ public:
+#ifdef ORVO_LEAK_CHECKED
+  DriverAllocationsUnchecked() { __lsan_disable(); }
+  ~DriverAllocationsUnchecked() { __lsan_enable(); }
+#endif
+};
+
 // The window and Dear ImGui, torn down after everything made in its context.
 class PreviewWindow {
  public:
@@ -38,7 +55,10 @@ class PreviewWindow {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
+    {
+      DriverAllocationsUnchecked unchecked;
+      window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
+    }
     if (!window_) {
       glfwTerminate();
       throw HostError("cannot open a window with an OpenGL 4.1 core context");
