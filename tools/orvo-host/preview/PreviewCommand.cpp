@@ -33,17 +33,17 @@ constexpr int kPanelWidth = 360;
 constexpr int kMinimumHeight = 560;
 constexpr double kDemoSeconds = 4.0;
 
-// Under the leak checker: Mesa's GLX driver (swrast_dri.so) makes a heap of
-// two 56-byte blocks when the window's context is made and keeps it in its
-// own data until glfwTerminate unloads the driver, after which nothing points
-// to it and no frame of its stack can be named. Only that call is unchecked.
-class DriverAllocationsUnchecked {
- public:
+// Under the leak checker, leaks are looked for before glfwTerminate: Mesa's GLX
+// driver (swrast_dri.so) keeps a heap of two 56-byte blocks in its own data
+// until glfwTerminate unloads it, after which nothing points to them and no
+// frame of their stack can be named. All the preview made in the window's
+// context is gone by then; the input reader and the loaded plugin, which
+// outlive the window, are leak-checked at exit by every render run.
+void CheckLeaksWhileTheDriverIsLoaded() {
 #ifdef ORVO_LEAK_CHECKED
-  DriverAllocationsUnchecked() { __lsan_disable(); }
-  ~DriverAllocationsUnchecked() { __lsan_enable(); }
+  __lsan_do_leak_check();
 #endif
-};
+}
 
 // The window and Dear ImGui, torn down after everything made in its context.
 class PreviewWindow {
@@ -55,10 +55,7 @@ class PreviewWindow {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    {
-      DriverAllocationsUnchecked unchecked;
-      window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
-    }
+    window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
     if (!window_) {
       glfwTerminate();
       throw HostError("cannot open a window with an OpenGL 4.1 core context");
@@ -77,6 +74,7 @@ class PreviewWindow {
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
     glfwDestroyWindow(window_);
+    CheckLeaksWhileTheDriverIsLoaded();
     glfwTerminate();
   }
   GLFWwindow* Handle() const { return window_; }
