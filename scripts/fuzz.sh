@@ -15,7 +15,12 @@ cmake --build "$build" -j2 --target fuzz_plugmain_gl fuzz_plugmain_nocontext
 
 export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
-export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+# intercept_tls_get_addr=0: the run-time of GCC 12 and clang 14 takes a dynamic
+# TLS block that lands 16 bytes past a page boundary for one with glibc 2.19's
+# header and reads the allocator's chunk header as its range; the leak checker's
+# tracer then crashes on that range at exit. The blocks are reached from the
+# thread's own DTV all the same, so no leak goes unseen.
+export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0
 mkdir -p "$build/findings"

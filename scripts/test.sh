@@ -22,11 +22,19 @@ case "$mode" in
   --sanitize)
     build=${BUILD_DIR:-build-sanitize}
     rm -rf "$build"
+    # -O1 and line tables only: the instrumented build compiles much faster
+    # and its reports still name files and lines.
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
-      -DORVO_BUILD_BENCH=OFF
+      -DORVO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
+      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
     cmake --build "$build" -j2
     supp="$PWD/tests/sanitize/lsan.supp"
-    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
+    # intercept_tls_get_addr=0: the run-time of GCC 12 and clang 14 takes a dynamic
+    # TLS block that lands 16 bytes past a page boundary for one with glibc 2.19's
+    # header and reads the allocator's chunk header as its range; the leak checker's
+    # tracer then crashes on that range at exit. The blocks are reached from the
+    # thread's own DTV all the same, so no leak goes unseen.
+    export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS=suppressions=$supp:print_suppressions=0
     # The soak's frames are checked the same way, fewer of them: instrumented

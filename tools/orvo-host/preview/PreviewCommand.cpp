@@ -13,6 +13,11 @@
 #include <filesystem>
 #include <thread>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVO_LEAK_CHECKED 1
+#endif
+
 #include "Animation.h"
 #include "Commands.h"
 #include "HostError.h"
@@ -27,6 +32,18 @@ namespace {
 constexpr int kPanelWidth = 360;
 constexpr int kMinimumHeight = 560;
 constexpr double kDemoSeconds = 4.0;
+
+// Under the leak checker, leaks are looked for before glfwTerminate: Mesa's GLX
+// driver (swrast_dri.so) keeps a heap of two 56-byte blocks in its own data
+// until glfwTerminate unloads it, after which nothing points to them and no
+// frame of their stack can be named. All the preview made in the window's
+// context is gone by then; the input reader and the loaded plugin, which
+// outlive the window, are leak-checked at exit by every render run.
+void CheckLeaksWhileTheDriverIsLoaded() {
+#ifdef ORVO_LEAK_CHECKED
+  __lsan_do_leak_check();
+#endif
+}
 
 // The window and Dear ImGui, torn down after everything made in its context.
 class PreviewWindow {
@@ -57,6 +74,7 @@ class PreviewWindow {
     ImGui_ImplGlfw_Shutdown();
     ImGui::DestroyContext();
     glfwDestroyWindow(window_);
+    CheckLeaksWhileTheDriverIsLoaded();
     glfwTerminate();
   }
   GLFWwindow* Handle() const { return window_; }
