@@ -267,10 +267,14 @@ TEST(RenderPipeline, SignalEndsAPipedRenderCleanly) {
     PipedHost host;
     // A still from standard input repeats for as many frames as asked.
     StartPiped(host,
-               std::string("render - --frames 1000000 --quiet -f nut -o - ") +
+               std::string("render - --frames 1000000 -f nut -o - ") +
                    (c.keep ? "--keep-partial" : ""),
                card, log);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Frames are being written once the first progress line is out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (orvo::test::ReadText(log).find(" frames ") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     kill(host.pid, c.signal);
     EXPECT_EQ(WaitOrKill(host, 60), c.exitCode) << c.name << ": " << orvo::test::ReadText(log);
     EXPECT_NE(orvo::test::ReadText(log).find("orvo-host: interrupted"), std::string::npos)

@@ -70,6 +70,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
       throw HostError("bad --background \"" + options.background +
                       "\": use #RRGGBB or black, white, grey, green, blue");
   }
+  // From here on a signal leaves no temporary file behind, even during set-up.
+  CatchInterrupts();
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
@@ -78,7 +80,6 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
     SavePreset(options.savePreset, host, runner.Instance());
   }
 
-  CatchInterrupts();
   Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
   // Decoding runs ahead of the GL thread and encoding behind it, each on its
   // own thread, unless --serial asks for one frame at a time.
