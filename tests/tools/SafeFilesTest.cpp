@@ -132,7 +132,11 @@ TEST(Interrupting, FinishesTheFrameAndLeavesNoPartialFile) {
                                                 (c.keep ? "--keep-partial " : "") + "-o " + output,
                                             output + ".log");
     ASSERT_TRUE(orvo::test::WaitForFile(output + ".part", 60)) << c.name;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Frames are being written once the first progress line is out.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (orvo::test::ReadText(output + ".log").find(" frames ") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(orvo::test::SignalAndWait(host, c.signal), c.exitCode) << c.name;
     const std::string log = orvo::test::ReadText(output + ".log");
     EXPECT_FALSE(FileExists(output + ".part")) << c.name;

@@ -9,10 +9,12 @@
 // are collected and averaged per size; the whole-call query is left out then,
 // because only one GL_TIME_ELAPSED query can run at a time.
 #include <GL/glew.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -20,6 +22,7 @@
 #include "HostError.h"
 #include "InputSelection.h"
 #include "PassReport.h"
+#include "Progress.h"
 #include "StdoutCapture.h"
 
 namespace orvohost {
@@ -65,8 +68,10 @@ struct SizeResult {
 // and inside either the warm-up or the measured frames.
 long RoundUpTo30(long frames) { return (frames + 29) / 30 * 30; }
 
+// `terminal`: where the live progress line goes; null for none.
 SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
-                     const std::vector<ParamAssignment>& assignments, int width, int height) {
+                     const std::vector<ParamAssignment>& assignments, int width, int height,
+                     std::FILE* terminal) {
   InputOptions in = options.in;
   in.size = std::to_string(width) + "x" + std::to_string(height);
   const long warmup = options.passes ? RoundUpTo30(options.warmup) : options.warmup;
@@ -79,6 +84,9 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   std::vector<double> wall, gpu;
   Image frame, last;
   std::unique_ptr<hostkit::StdoutCapture> reports;
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  Progress progress("bench " + size, total, terminal == nullptr);
+  if (terminal) progress.WriteTo(terminal);
   for (long i = 0; i < total; ++i) {
     if (input.source->Next(&frame)) last = frame;  // a short input repeats its last frame
     runner.Prepare(last, i / input.fps);
@@ -94,10 +102,12 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
     const hostkit::FrameReport report = runner.RenderPrepared(frameOptions);
     GLuint64 nanoseconds = 0;
     if (!options.passes) glGetQueryObjectui64v(query, GL_QUERY_RESULT, &nanoseconds);
+    progress.Update(i + 1);  // after the measured call
     if (i < warmup) continue;
     wall.push_back(report.wallSeconds * 1000.0);
     gpu.push_back(nanoseconds / 1.0e6);
   }
+  progress.Clear();
   glDeleteQueries(1, &query);
   const bool gpuAvailable = std::any_of(gpu.begin(), gpu.end(), [](double v) { return v > 0; });
   SizeResult result{width, height, Summarise(wall), Summarise(gpu), gpuAvailable, {}};
@@ -169,9 +179,16 @@ int RunBench(PluginHost& host, const BenchOptions& options) {
 
   host.EnsureGL();
   const std::string renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  // A live line on a terminal only, so that piped output stays parsable. It
+  // goes to a copy of the terminal, because --passes captures standard error.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> terminal(nullptr, std::fclose);
+  if (isatty(2) == 1) {
+    const int fd = dup(2);
+    if (fd >= 0) terminal.reset(fdopen(fd, "w"));
+  }
   std::vector<SizeResult> results;
   for (const auto& [w, h] : parsed)
-    results.push_back(BenchSize(host, withInput, assignments, w, h));
+    results.push_back(BenchSize(host, withInput, assignments, w, h, terminal.get()));
 
   const bool software = renderer.find("llvmpipe") != std::string::npos ||
                         renderer.find("softpipe") != std::string::npos;

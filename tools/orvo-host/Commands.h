@@ -44,6 +44,7 @@ struct RenderOptions {
   double bpm = 0.0;
   bool keepPartial = false;   // an interrupted render keeps what it wrote
   bool ignoreErrors = false;  // a damaged input ends the render without failing it
+  bool serial = false;        // decode, render and encode one frame at a time on one thread
 };
 
 struct PreviewOptions {

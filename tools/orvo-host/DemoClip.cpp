@@ -81,7 +81,21 @@ std::vector<Capsule> Pose(double aspect, double t) {
 
 }  // namespace
 
-Image RenderDemoFrame(int width, int height, double seconds) {
+namespace {
+
+// A part's reach: a pixel further out than its radius plus a pixel cannot be
+// covered by it (coverage needs a distance under half a pixel).
+struct Reach {
+  double minX, maxX, minY, maxY;
+};
+
+Reach ReachOf(const Capsule& c, double pixel) {
+  const double margin = c.radius + pixel;
+  return {std::min(c.a.x, c.b.x) - margin, std::max(c.a.x, c.b.x) + margin,
+          std::min(c.a.y, c.b.y) - margin, std::max(c.a.y, c.b.y) + margin};
+}
+
+Image ShadeFrame(int width, int height, double seconds, bool cull) {
   Image frame(width, height, true);
   const double aspect = static_cast<double>(width) / height;
   const double pixel = 1.0 / height;
@@ -93,16 +107,25 @@ Image RenderDemoFrame(int width, int height, double seconds) {
     minY = std::min({minY, c.a.y - c.radius, c.b.y - c.radius});
     maxY = std::max({maxY, c.a.y + c.radius, c.b.y + c.radius});
   }
+  std::vector<Reach> reach;
+  for (const auto& c : parts) reach.push_back(ReachOf(c, pixel));
   const int x0 = std::max(0, static_cast<int>((minX - 2 * pixel) * height));
   const int x1 = std::min(width - 1, static_cast<int>((maxX + 2 * pixel) * height));
   const int y0 = std::max(0, static_cast<int>((minY - 2 * pixel) * height));
   const int y1 = std::min(height - 1, static_cast<int>((maxY + 2 * pixel) * height));
+  std::vector<std::size_t> rowParts;  // the parts that reach this row, in drawing order
   for (int row = height - 1 - y1; row <= height - 1 - y0; ++row) {
+    const double py = (height - 1 - row + 0.5) * pixel;
+    rowParts.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+      if (!cull || (py >= reach[i].minY && py <= reach[i].maxY)) rowParts.push_back(i);
     for (int x = x0; x <= x1; ++x) {
-      const Vec p{(x + 0.5) * pixel, (height - 1 - row + 0.5) * pixel};
+      const Vec p{(x + 0.5) * pixel, py};
       double nearest = 1e9;
       const Capsule* top = nullptr;
-      for (const auto& c : parts) {  // later parts are drawn over earlier ones
+      for (const std::size_t i : rowParts) {  // later parts are drawn over earlier ones
+        if (cull && (p.x < reach[i].minX || p.x > reach[i].maxX)) continue;
+        const Capsule& c = parts[i];
         const double d = CapsuleDistance(p, c);
         nearest = std::min(nearest, d);
         if (d < 0.5 * pixel) top = &c;
@@ -122,6 +145,16 @@ Image RenderDemoFrame(int width, int height, double seconds) {
     }
   }
   return frame;
+}
+
+}  // namespace
+
+Image RenderDemoFrame(int width, int height, double seconds) {
+  return ShadeFrame(width, height, seconds, true);
+}
+
+Image RenderDemoFrameEveryPart(int width, int height, double seconds) {
+  return ShadeFrame(width, height, seconds, false);
 }
 
 DemoClip::DemoClip(int width, int height, double fps, double seconds, double startSeconds)

@@ -9,8 +9,12 @@
 
 namespace orvohost {
 
-// One premultiplied frame at time `seconds`.
+// One premultiplied frame at time `seconds`. Each pixel tests only the parts
+// that can reach it.
 Image RenderDemoFrame(int width, int height, double seconds);
+// The same frame with every part tested at every pixel of the figure: the
+// straightforward form, which RenderDemoFrame equals exactly.
+Image RenderDemoFrameEveryPart(int width, int height, double seconds);
 
 class DemoClip : public FrameSource {
  public:

@@ -135,11 +135,18 @@ FrameRunner::FrameRunner(PluginHost& host, int width, int height,
                     " framebuffer");
 }
 
-void FrameRunner::Prepare(const Image& input, double seconds) {
-  const Image premultiplied = Fitted(ToPremultiplied(input), width_, height_, fit_);
-  if (!input_.Upload(premultiplied.rgba.data(), width_, height_, hostkit::RowOrder::TopDown))
+Image FrameRunner::ToViewport(Image input) const {
+  return Fitted(ToPremultiplied(std::move(input)), width_, height_, fit_);
+}
+
+void FrameRunner::Upload(const Image& viewport, double seconds) {
+  if (!input_.Upload(viewport.rgba.data(), width_, height_, hostkit::RowOrder::TopDown))
     throw HostError("cannot upload the input frame");
   instance_->SetTime(seconds);
+}
+
+void FrameRunner::Prepare(const Image& input, double seconds) {
+  Upload(ToViewport(input), seconds);
 }
 
 hostkit::FrameReport FrameRunner::RenderPrepared(const hostkit::FrameOptions& options) {
@@ -150,12 +157,24 @@ hostkit::FrameReport FrameRunner::RenderPrepared(const hostkit::FrameOptions& op
   return report;
 }
 
+void FrameRunner::RenderViewport(const Image& viewport, double seconds) {
+  Upload(viewport, seconds);
+  RenderPrepared({});
+}
+
+Image FrameRunner::ReadOutput() const {
+  Image out;
+  out.width = width_;
+  out.height = height_;
+  out.premultiplied = true;
+  out.rgba = output_.ReadRGBA8(hostkit::RowOrder::TopDown);
+  return out;
+}
+
 Image FrameRunner::Render(const Image& input, double seconds) {
   Prepare(input, seconds);
   RenderPrepared({});
-  Image out(width_, height_, true);
-  out.rgba = output_.ReadRGBA8(hostkit::RowOrder::TopDown);
-  return out;
+  return ReadOutput();
 }
 
 void SetEnvironment(const char* name, const char* value) {

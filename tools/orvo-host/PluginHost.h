@@ -69,6 +69,14 @@ class FrameRunner {
   // Renders `input` (any size; resampled to the viewport) at host time
   // `seconds`; returns the premultiplied output, top row first.
   Image Render(const Image& input, double seconds);
+  // `input` as the plugin receives it: premultiplied, fitted to the viewport.
+  // Touches no GL, so another thread may run it.
+  Image ToViewport(Image input) const;
+  // Renders a frame that is already at the viewport (ToViewport) without
+  // reading the output back.
+  void RenderViewport(const Image& viewport, double seconds);
+  // The output of the last frame, premultiplied, top row first.
+  Image ReadOutput() const;
   // Uploads and sets the time without rendering (for benchmarks).
   void Prepare(const Image& input, double seconds);
   hostkit::FrameReport RenderPrepared(const hostkit::FrameOptions& options);
@@ -80,6 +88,8 @@ class FrameRunner {
   int width_, height_;
   long frameNumber_ = 0;
   FitMode fit_ = FitMode::Fit;
+
+  void Upload(const Image& viewport, double seconds);
 };
 
 }  // namespace orvohost

@@ -41,8 +41,8 @@ void Progress::JsonLine(long done, bool finished) const {
                          {"seconds", elapsed},
                          {"fps", elapsed > 0 ? done / elapsed : 0.0},
                          {"done", finished}};
-  std::fprintf(stderr, "%s\n", line.dump().c_str());
-  std::fflush(stderr);
+  std::fprintf(out_, "%s\n", line.dump().c_str());
+  std::fflush(out_);
 }
 
 void Progress::Update(long done) {
@@ -55,24 +55,24 @@ void Progress::Update(long done) {
     const int filled = total_ > 0 ? static_cast<int>(kBarWidth * done / total_) : 0;
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(kBarWidth, '-');
-    std::fprintf(stderr, "\r%s [%s] %s   ", what_.c_str(), bar.c_str(), Line(done, true).c_str());
+    std::fprintf(out_, "\r%s [%s] %s   ", what_.c_str(), bar.c_str(), Line(done, true).c_str());
   } else {
     if (now - lastPrint_ < std::chrono::seconds(2)) return;
-    std::fprintf(stderr, "%s: %s\n", what_.c_str(), Line(done, true).c_str());
+    std::fprintf(out_, "%s: %s\n", what_.c_str(), Line(done, true).c_str());
   }
-  std::fflush(stderr);
+  std::fflush(out_);
   lastPrint_ = now;
 }
 
 void Progress::Clear() {
-  if (!quiet_ && terminal_) std::fprintf(stderr, "\r\033[K");
+  if (!quiet_ && terminal_) std::fprintf(out_, "\r\033[K");
 }
 
 void Progress::Finish(long done) {
   if (quiet_) return;
   if (json_) return JsonLine(done, true);
-  if (terminal_) std::fprintf(stderr, "\r\033[K");
-  std::fprintf(stderr, "%s: done, %s\n", what_.c_str(), Line(done, false).c_str());
+  if (terminal_) std::fprintf(out_, "\r\033[K");
+  std::fprintf(out_, "%s: done, %s\n", what_.c_str(), Line(done, false).c_str());
 }
 
 }  // namespace orvohost

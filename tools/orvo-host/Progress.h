@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace orvohost {
@@ -15,6 +16,8 @@ class Progress {
   void Finish(long done);
   // Clears the bar from a terminal line, so that a message can follow.
   void Clear();
+  // Writes to `out` (a copy of standard error) instead of standard error.
+  void WriteTo(std::FILE* out) { out_ = out; }
 
  private:
   std::string Line(long done, bool withTimeLeft) const;
@@ -24,6 +27,7 @@ class Progress {
   bool quiet_;
   bool json_;
   bool terminal_;
+  std::FILE* out_ = stderr;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point lastPrint_;
 };

@@ -9,6 +9,8 @@
 
 #include "Animation.h"
 #include "Commands.h"
+#include "DecodeAhead.h"
+#include "EncodeBehind.h"
 #include "HostError.h"
 #include "InputSelection.h"
 #include "Interrupt.h"
@@ -17,6 +19,13 @@
 #include "Progress.h"
 
 namespace orvohost {
+namespace {
+
+// Frames decoded ahead of and waiting for encoding behind the GL thread: two
+// each absorb the unevenness of the stages, more only cost memory.
+constexpr std::size_t kPipelineDepth = 2;
+
+}  // namespace
 
 int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
@@ -61,6 +70,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
       throw HostError("bad --background \"" + options.background +
                       "\": use #RRGGBB or black, white, grey, green, blue");
   }
+  // From here on a signal leaves no temporary file behind, even during set-up.
+  CatchInterrupts();
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
@@ -69,14 +80,20 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
     SavePreset(options.savePreset, host, runner.Instance());
   }
 
-  CatchInterrupts();
   Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
+  // Decoding runs ahead of the GL thread and encoding behind it, each on its
+  // own thread, unless --serial asks for one frame at a time.
+  const std::size_t depth = options.serial ? 0 : kPipelineDepth;
+  DecodeAhead decoded(
+      *input.source, [&runner](Image&& frame) { return runner.ToViewport(std::move(frame)); },
+      frames, depth);
+  EncodeBehind encoder(*sink, depth);
   const auto wallStart = std::chrono::steady_clock::now();
   Image frame;
   long done = 0;
   while ((frames == 0 || done < frames) && !PendingInterrupt()) {
     try {
-      if (!input.source->Next(&frame)) break;
+      if (!decoded.Next(&frame)) break;
     } catch (const InputDamaged& damaged) {
       if (!options.ignoreErrors || done == 0) throw;
       progress.Clear();
@@ -91,23 +108,27 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
                       .count()
             : options.in.start + done / input.fps;
     plan.Apply(runner.Instance(), seconds - options.in.start, seconds);
-    sink->Write(runner.Render(frame, seconds));
+    runner.RenderViewport(frame, seconds);
+    encoder.Write(runner.ReadOutput());
     ++done;
     progress.Update(done);
   }
   if (const int signal = PendingInterrupt()) {
     progress.Clear();
     if (options.keepPartial && done > 0) {
+      encoder.Flush();
       sink->Finish();
       std::fprintf(stderr, "orvo-host: interrupted; kept %ld frames in %s\n", done,
                    options.output.c_str());
     } else {
+      encoder.Abandon();
       sink.reset();  // removes the temporary files
       std::fprintf(stderr, "orvo-host: interrupted after %ld frames; nothing written\n", done);
     }
     return 128 + signal;
   }
   if (done == 0) throw HostError("the input gave no frame to render");
+  encoder.Flush();
   sink->Finish();
   progress.Finish(done);
   return 0;

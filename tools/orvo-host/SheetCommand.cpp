@@ -2,12 +2,15 @@
 // swept parameter value. Every cell is a fresh instance that renders every
 // frame from the start of the input up to --at, so the temporal passes
 // (motion history, physics, debris) are warmed up exactly as in a render.
+// The cells' instances share the context and take each decoded frame in turn.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "BitmapFont.h"
 #include "Commands.h"
+#include "DecodeAhead.h"
 #include "HostError.h"
 #include "InputSelection.h"
 #include "MediaWriter.h"
@@ -18,6 +21,7 @@ namespace orvohost {
 namespace {
 
 constexpr int kPad = 6;
+constexpr std::size_t kDecodeDepth = 2;  // frames decoded ahead of the cells
 const Colour kInk{235, 235, 235, 255};
 const Colour kPaper{24, 24, 28, 255};
 
@@ -51,14 +55,8 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     background = *parsed;
   }
 
-  // Decode the frames up to --at once; every cell replays them.
   SelectedInput input = SelectInput(options.in, options.at + 1.0);
   const long frameCount = std::lround(std::floor(options.at * input.fps + 1e-9)) + 1;
-  std::vector<Image> frames;
-  Image frame;
-  while (static_cast<long>(frames.size()) < frameCount && input.source->Next(&frame))
-    frames.push_back(Resized(ToPremultiplied(frame), input.width, input.height));
-  if (frames.empty()) throw HostError("the input gave no frame to render");
 
   // Cells: one sweep across (wrapped after --wrap cells), a second one down.
   struct Cell {
@@ -89,34 +87,50 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   const int labelHeight = kGlyphHeight * scale + 2 * kPad;
   const int titleHeight = kGlyphHeight * 2 + 2 * kPad;
   const int cellWidth = input.width + kPad, cellHeight = input.height + labelHeight;
+
+  // One instance per cell, all on the one context, fed the same decoded
+  // frame in turn: the input is decoded once, a frame at a time.
+  std::vector<std::unique_ptr<FrameRunner>> runners;
+  for (const Cell& cell : cells) {
+    std::vector<ParamAssignment> assignments = fixed;
+    for (std::size_t s = 0; s < sweeps.size(); ++s)
+      assignments.push_back({sweeps[s].name, sweeps[s].values[cell.index[s]]});
+    runners.push_back(std::make_unique<FrameRunner>(host, input.width, input.height, assignments));
+    runners.back()->SetFit(options.in.fit);
+  }
+  const int width = input.width, height = input.height;
+  DecodeAhead decoded(
+      *input.source,
+      [width, height](Image&& frame) { return Resized(ToPremultiplied(std::move(frame)), width, height); },
+      frameCount, kDecodeDepth);
+  Progress progress("sheet " + options.output, static_cast<long>(cells.size()) * frameCount,
+                    options.quiet);
+  long frames = 0, done = 0;
+  Image frame;
+  while (decoded.Next(&frame)) {
+    for (auto& runner : runners) {
+      runner->RenderViewport(frame, frames / input.fps);
+      progress.Update(++done);
+    }
+    ++frames;
+  }
+  if (frames == 0) throw HostError("the input gave no frame to render");
+
   const auto info = host.Plugin().Info();
   char title[160];
   std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", info ? info->name.c_str() : "plugin",
-                (frames.size() - 1) / input.fps, input.width, input.height);
+                (frames - 1) / input.fps, input.width, input.height);
   const int gridWidth = static_cast<int>(columns) * cellWidth + kPad;
   Image sheet(std::max(gridWidth, TextWidth(title, 2) + 2 * kPad),
               static_cast<int>(rows) * cellHeight + titleHeight, false);
   for (std::size_t i = 0; i < sheet.PixelCount(); ++i)
     std::copy(kPaper.begin(), kPaper.end(), &sheet.rgba[i * 4]);
   DrawText(sheet, title, kPad, kPad, 2, kInk);
-
-  Progress progress("sheet " + options.output, static_cast<long>(cells.size() * frames.size()),
-                    options.quiet);
-  long done = 0;
-  for (const Cell& cell : cells) {
-    std::vector<ParamAssignment> assignments = fixed;
-    for (std::size_t s = 0; s < sweeps.size(); ++s)
-      assignments.push_back({sweeps[s].name, sweeps[s].values[cell.index[s]]});
-    FrameRunner runner(host, input.width, input.height, assignments);
-    runner.SetFit(options.in.fit);
-    Image output;
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-      output = runner.Render(frames[f], f / input.fps);
-      progress.Update(++done);
-    }
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const Cell& cell = cells[c];
     const int x = kPad + static_cast<int>(cell.column) * cellWidth;
     const int y = titleHeight + static_cast<int>(cell.row) * cellHeight;
-    Blit(ToStraight(OverBackground(output, background)), sheet, x, y);
+    Blit(ToStraight(OverBackground(runners[c]->ReadOutput(), background)), sheet, x, y);
     DrawText(sheet, CellLabel(sweeps, cell.index), x, y + input.height + kPad, scale, kInk);
   }
   WritePng(options.output, sheet);

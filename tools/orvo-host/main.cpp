@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
                           "on Ctrl-C or SIGTERM keep the frames written so far as a complete file");
   renderCommand->add_flag("--ignore-errors", render.ignoreErrors,
                           "a damaged input ends the render with the frames before the damage");
+  renderCommand->add_flag("--serial", render.serial,
+                          "decode, render and encode one frame at a time on one thread (slower)");
 
   orvohost::ParamsOptions params;
   CLI::App* paramsCommand = app.add_subcommand("params", "list the plugin's parameters");
