@@ -16,3 +16,6 @@ set_target_properties(orvo_glew PROPERTIES
   POSITION_INDEPENDENT_CODE ON)
 # GLEW's own code is not held to the project's warnings.
 target_compile_options(orvo_glew PRIVATE -w)
+if(WIN32)
+  target_link_libraries(orvo_glew PUBLIC opengl32)
+endif()

@@ -2,7 +2,13 @@
 // few hundred times must leave neither memory nor the library behind.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +23,21 @@
 
 namespace {
 
+#if defined(_WIN32)
+// Working set of this process in bytes.
+long ResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long>(counters.WorkingSetSize);
+}
+
+// A loaded module is found by its file name.
+bool LibraryIsMapped(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of("/\\") + 1);
+  return GetModuleHandleA(name.c_str()) != nullptr;
+}
+#else
 // Resident set size of this process in bytes.
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -32,6 +53,7 @@ bool LibraryIsMapped(const std::string& path) {
     if (line.find(path) != std::string::npos) return true;
   return false;
 }
+#endif
 
 // Load, the questions a host asks while scanning, the whole catalogue, unload.
 void ScanOnce() {
@@ -54,6 +76,8 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   constexpr int kCycles = 300;
   for (int i = 0; i < kCycles; ++i) ASSERT_NO_FATAL_FAILURE(ScanOnce());
   const long grown = ResidentBytes() - before;
+  std::printf("%d load-scan-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB a cycle)\n",
+              kCycles, before / 1024, grown / 1024, grown / 1024.0 / kCycles);
   // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
   // for the allocator's own bookkeeping.
   if (!orvo::test::kAddressSanitizer) {
@@ -102,8 +126,10 @@ TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
   const int cycles = UseCycles();
   for (int i = 0; i < cycles; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
   const long grown = ResidentBytes() - before;
-  std::printf("%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after\n",
-              cycles, before / 1024, grown / 1024);
+  std::printf(
+      "%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB "
+      "a cycle)\n",
+      cycles, before / 1024, grown / 1024, grown / 1024.0 / cycles);
   EXPECT_TRUE(orvo::test::GLNames::Live().DifferencesFrom(namesBefore).empty());
   // Unlike scanning, a cycle with an instance leaves about 100 kB of resident
   // memory behind on llvmpipe (not yet traced to its owner); 160 kB a cycle
