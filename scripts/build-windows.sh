@@ -38,7 +38,7 @@ fi
 
 dll=build-windows/Orvo_Streak.dll
 # Only Windows' own DLLs may be imported, and only the two entry points exported.
-imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr "A-Z" "a-z" | LC_ALL=C sort -u)
 for name in $imports; do
   case "$name" in
     kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | msvcrt.dll | advapi32.dll | \
@@ -47,7 +47,7 @@ for name in $imports; do
   esac
 done
 exports=$(x86_64-w64-mingw32-objdump -p "$dll" |
-  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[\s*[0-9]*\] //p' | sort | tr '\n' ' ')
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[\s*[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')
 if [ "$exports" != "SetLogCallback plugMain " ]; then
   echo "build-windows: $dll exports '$exports', not exactly plugMain and SetLogCallback" >&2
   exit 1
