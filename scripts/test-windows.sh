@@ -29,7 +29,9 @@ export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDE
 export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
 # Each load-instantiate-render-unload cycle costs about 1.7 s under Wine.
 export ORVO_LOAD_CYCLES=${ORVO_LOAD_CYCLES:-20}
-wineboot --init >/dev/null 2>&1 || true
+# Wine's desktop keeps the display of the first program of a session: start
+# from no session, and make the prefix on the Xvfb display the tests use.
+wineserver -k 2>/dev/null || true
 reference=build/test-output/cross-platform-frame.pam
 if [ -f "$reference" ]; then
   export ORVO_REFERENCE_FRAME="$PWD/$reference"
@@ -37,7 +39,9 @@ else
   echo "test-windows: no Linux frame in $reference (run scripts/test.sh first): the DLL's frame is not compared" >&2
 fi
 status=0
-xvfb-run -a -s "-screen 0 640x480x24" ctest --test-dir build-windows --output-on-failure -j2 || status=$?
+xvfb-run -a -s "-screen 0 640x480x24" sh -c \
+  'wineboot --init >/dev/null 2>&1; ctest --test-dir build-windows --output-on-failure -j2; s=$?; wineserver -w; exit $s' ||
+  status=$?
 end=$(date +%s)
 echo "test-windows: build $((built - start)) s, tests $((end - built)) s"
 exit $status
