@@ -1,5 +1,6 @@
-// A headless OpenGL 4.1 core context (EGL, surfaceless), as a host would
-// provide one. Made current on the creating thread.
+// A headless OpenGL 4.1 core context (EGL, surfaceless; on Windows WGL on a
+// hidden window), as a host would provide one. Made current on the creating
+// thread.
 #pragma once
 
 #include <memory>
@@ -25,8 +26,9 @@ class GLContext {
 
  private:
   GLContext() = default;
-  void* display_ = nullptr;
+  void* display_ = nullptr;  // EGLDisplay; on Windows the window's HDC
   void* context_ = nullptr;
+  void* window_ = nullptr;  // Windows only: the hidden window
 };
 
 // Loads the host side's GL entry points once per process (GLEW). Safe to call

@@ -10,7 +10,10 @@
 #include "FFValues.h"
 #include "StdoutCapture.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <EGL/egl.h>
 #endif
 
@@ -26,7 +29,10 @@ std::string FrameReport::Describe() const {
 
 Instance::Instance(const PluginLibrary& plugin, FFInstanceID handle, int width, int height)
     : plugin_(plugin), handle_(handle), width_(width), height_(height) {
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  glContext_ = wglGetCurrentContext();
+  glDisplay_ = wglGetCurrentDC();
+#else
   glContext_ = eglGetCurrentContext();
   glDisplay_ = eglGetCurrentDisplay();
 #endif
@@ -58,7 +64,10 @@ std::unique_ptr<Instance> Instance::Create(const PluginLibrary& plugin, int widt
 
 Instance::~Instance() {
   if (!handle_) return;
-#if !defined(_WIN32)
+#if defined(_WIN32)
+  if (glContext_ && wglGetCurrentContext() != glContext_)
+    wglMakeCurrent(static_cast<HDC>(glDisplay_), static_cast<HGLRC>(glContext_));
+#else
   if (glContext_ && eglGetCurrentContext() != glContext_)
     eglMakeCurrent(glDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, glContext_);
 #endif

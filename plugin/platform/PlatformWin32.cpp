@@ -5,32 +5,35 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdlib>
 
 namespace orvo::platform {
 
 void* CurrentGLContext() { return reinterpret_cast<void*>(wglGetCurrentContext()); }
 
-void DebuggerOutput(const std::string& text) {
-  OutputDebugStringW(reinterpret_cast<const wchar_t*>(Utf8ToUtf16(text).c_str()));
-}
+void DebuggerOutput(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
 std::optional<std::string> GetEnv(const char* name) {
   const std::u16string wide = Utf8ToUtf16(name);
-  const DWORD size =
-      GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr, 0);
+  const auto* wideName = reinterpret_cast<const wchar_t*>(wide.c_str());
+  SetLastError(ERROR_SUCCESS);
+  DWORD size = GetEnvironmentVariableW(wideName, nullptr, 0);
   if (size == 0) {
     if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
     return std::string();
   }
-  std::u16string value(size, u'\0');
-  const DWORD written = GetEnvironmentVariableW(reinterpret_cast<const wchar_t*>(wide.c_str()),
-                                                reinterpret_cast<wchar_t*>(value.data()), size);
-  value.resize(written);
-  return Utf16ToUtf8(value);
+  std::u16string value;
+  // The answer is the size needed when the value grew since the last ask.
+  for (;;) {
+    value.assign(size, u'\0');
+    const DWORD written =
+        GetEnvironmentVariableW(wideName, reinterpret_cast<wchar_t*>(value.data()), size);
+    if (written < size) {
+      value.resize(written);
+      return Utf16ToUtf8(value);
+    }
+    size = written;
+  }
 }
 
 std::string DocumentsFolder() {
@@ -39,7 +42,7 @@ std::string DocumentsFolder() {
   if (!shell) return {};
   std::string result;
   const auto getFolderPath =
-      reinterpret_cast<GetFolderPathFn>(GetProcAddress(shell, "SHGetFolderPathW"));
+      reinterpret_cast<GetFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathW")));
   wchar_t path[MAX_PATH] = {};
   constexpr int kCsidlPersonal = 0x0005;
   if (getFolderPath && getFolderPath(nullptr, kCsidlPersonal, nullptr, 0, path) == S_OK)
@@ -85,11 +88,13 @@ std::u16string WidenPath(const std::string& path) {
 
 const char kPathSeparator = '\\';
 
+// The attribute query, unlike the C run-time's stat, also finds a folder
+// written with a trailing separator.
 bool PathExists(const std::string& path) {
   const std::u16string wide = WidenPath(path);
   if (wide.empty()) return false;
-  struct _stat64 status {};
-  return _wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &status) == 0;
+  return GetFileAttributesW(reinterpret_cast<const wchar_t*>(wide.c_str())) !=
+         INVALID_FILE_ATTRIBUTES;
 }
 
 std::FILE* OpenForAppend(const std::string& path) {

@@ -295,6 +295,8 @@ TEST(EntryPointsLifecycle, LogCallbackStaysQuietWhileNothingFails) {
   Plugin().SetLogCallback(nullptr);
 }
 
+// On Windows the loaded module's own tables are read (ModuleTablesWin32Test.cpp).
+#if !defined(_WIN32)
 TEST(EntryPointsLifecycle, LibraryExportsOnlyTheTwoEntryPoints) {
   const std::string command = std::string("nm -D --defined-only '") + ORVO_PLUGIN_PATH + "'";
   FILE* pipe = popen(command.c_str(), "r");
@@ -310,6 +312,7 @@ TEST(EntryPointsLifecycle, LibraryExportsOnlyTheTwoEntryPoints) {
   ASSERT_EQ(pclose(pipe), 0) << "nm failed";
   EXPECT_EQ(symbols, "SetLogCallback\nplugMain\n");
 }
+#endif
 
 }  // namespace
 }  // namespace orvo::test

@@ -2,7 +2,14 @@
 // few hundred times must leave neither memory nor the library behind.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#include <malloc.h>
+#include <psapi.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +24,36 @@
 
 namespace {
 
+#if defined(_WIN32)
+// Working set of this process in bytes.
+long ResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return static_cast<long>(counters.WorkingSetSize);
+}
+
+// Bytes in use in the C run-time's heap, which the plugin allocates from. Under
+// Wine the GL driver's own memory (the host system's heap, LLVM's code) moves
+// the working set by megabytes either way, so GL cycles are judged by this.
+long HeapBytesInUse() {
+  _HEAPINFO entry{};
+  long inUse = 0;
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) inUse += static_cast<long>(entry._size);
+  return inUse;
+}
+
+bool RunningUnderWine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// A loaded module is found by its file name.
+bool LibraryIsMapped(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of("/\\") + 1);
+  return GetModuleHandleA(name.c_str()) != nullptr;
+}
+#else
 // Resident set size of this process in bytes.
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -25,6 +62,8 @@ long ResidentBytes() {
   return residentPages * sysconf(_SC_PAGESIZE);
 }
 
+bool RunningUnderWine() { return false; }
+
 bool LibraryIsMapped(const std::string& path) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
@@ -32,6 +71,7 @@ bool LibraryIsMapped(const std::string& path) {
     if (line.find(path) != std::string::npos) return true;
   return false;
 }
+#endif
 
 // Load, the questions a host asks while scanning, the whole catalogue, unload.
 void ScanOnce() {
@@ -54,6 +94,8 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   constexpr int kCycles = 300;
   for (int i = 0; i < kCycles; ++i) ASSERT_NO_FATAL_FAILURE(ScanOnce());
   const long grown = ResidentBytes() - before;
+  std::printf("%d load-scan-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB a cycle)\n",
+              kCycles, before / 1024, grown / 1024, grown / 1024.0 / kCycles);
   // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
   // for the allocator's own bookkeeping.
   if (!orvo::test::kAddressSanitizer) {
@@ -99,16 +141,27 @@ TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
   const orvo::test::GLNames namesBefore = orvo::test::GLNames::Live();
   const long before = ResidentBytes();
+#if defined(_WIN32)
+  const long heapBefore = HeapBytesInUse();
+#endif
   const int cycles = UseCycles();
   for (int i = 0; i < cycles; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
   const long grown = ResidentBytes() - before;
-  std::printf("%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after\n",
-              cycles, before / 1024, grown / 1024);
+#if defined(_WIN32)
+  const long heapGrown = HeapBytesInUse() - heapBefore;
+  std::printf("C run-time heap in use: %+ld bytes over %d cycles (%+.1f a cycle)\n", heapGrown,
+              cycles, static_cast<double>(heapGrown) / cycles);
+  EXPECT_LT(heapGrown, cycles * 4096L) << "the heap kept " << heapGrown << " bytes";
+#endif
+  std::printf(
+      "%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB "
+      "a cycle)\n",
+      cycles, before / 1024, grown / 1024, grown / 1024.0 / cycles);
   EXPECT_TRUE(orvo::test::GLNames::Live().DifferencesFrom(namesBefore).empty());
   // Unlike scanning, a cycle with an instance leaves about 100 kB of resident
   // memory behind on llvmpipe (not yet traced to its owner); 160 kB a cycle
   // allows that and still fails on a leaked field set, megabytes each.
-  if (!orvo::test::kAddressSanitizer) {
+  if (!orvo::test::kAddressSanitizer && !RunningUnderWine()) {
     EXPECT_LT(grown, 1024L * 1024 + cycles * 160L * 1024)
         << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
   }

@@ -13,7 +13,13 @@ TEST(PluginLoading, MissingFileNamesThePathAndTheLoaderReason) {
   const std::string path = "/nonexistent/NoSuchPlugin.so";
   EXPECT_EQ(hostkit::PluginLibrary::Load(path, &error), nullptr);
   EXPECT_NE(error.find("cannot load " + path), std::string::npos) << error;
+#if defined(_WIN32)
+  // "The specified module could not be found." (Wine: "Module not found.")
+  EXPECT_NE(error.find("odule"), std::string::npos) << error;
+  EXPECT_NE(error.find("found"), std::string::npos) << error;
+#else
   EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+#endif
 }
 
 TEST(PluginLoading, LibraryWithoutPlugMainIsRejected) {

@@ -15,9 +15,9 @@ class ScopedEnv {
   ~ScopedEnv() {
     for (const auto& [name, value] : saved_) {
       if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
+        Put(name, value->c_str());
       else
-        ::unsetenv(name.c_str());
+        Remove(name);
     }
   }
   ScopedEnv(const ScopedEnv&) = delete;
@@ -25,14 +25,23 @@ class ScopedEnv {
 
   void Set(const std::string& name, const std::string& value) {
     Save(name);
-    ::setenv(name.c_str(), value.c_str(), 1);
+    Put(name, value.c_str());
   }
   void Clear(const std::string& name) {
     Save(name);
-    ::unsetenv(name.c_str());
+    Remove(name);
   }
 
  private:
+#if defined(_WIN32)
+  // The C run-time passes these on to the process environment, which is what
+  // the plugin reads. An empty value removes the variable there.
+  static void Put(const std::string& name, const char* value) { _putenv_s(name.c_str(), value); }
+  static void Remove(const std::string& name) { _putenv_s(name.c_str(), ""); }
+#else
+  static void Put(const std::string& name, const char* value) { ::setenv(name.c_str(), value, 1); }
+  static void Remove(const std::string& name) { ::unsetenv(name.c_str()); }
+#endif
   void Save(const std::string& name) {
     if (saved_.count(name)) return;
     const char* value = std::getenv(name.c_str());

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows plugin, build-windows/Orvo_Streak.dll, with
+# MinGW-w64 (installed here when missing) and GLEW compiled in from Debian's
+# source package. With --tests the Windows test programs are built as well.
+# Usage: scripts/build-windows.sh [--tests] [extra CMake arguments]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tests=OFF
+if [ "${1:-}" = "--tests" ]; then
+  tests=ON
+  shift
+fi
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
+[ "$tests" = ON ] && packages+=(googletest)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+scripts/fetch-glew-source.sh >/dev/null
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_BUILD_TESTS=$tests -DORVO_WARNINGS_AS_ERRORS=ON "$@"
+if [ "$tests" = ON ]; then
+  cmake --build build-windows -j"$(nproc)"
+else
+  cmake --build build-windows -j"$(nproc)" --target Orvo_Streak
+fi
+
+dll=build-windows/Orvo_Streak.dll
+# Only Windows' own DLLs may be imported, and only the two entry points exported.
+imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr "A-Z" "a-z" | LC_ALL=C sort -u)
+for name in $imports; do
+  case "$name" in
+    kernel32.dll | user32.dll | gdi32.dll | opengl32.dll | msvcrt.dll | advapi32.dll | \
+      shell32.dll | api-ms-win-crt-*.dll | ucrtbase.dll) ;;
+    *) echo "build-windows: $dll imports $name, which Windows does not ship" >&2; exit 1 ;;
+  esac
+done
+exports=$(x86_64-w64-mingw32-objdump -p "$dll" |
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[\s*[0-9]*\] //p' | LC_ALL=C sort | tr '\n' ' ')
+if [ "$exports" != "SetLogCallback plugMain " ]; then
+  echo "build-windows: $dll exports '$exports', not exactly plugMain and SetLogCallback" >&2
+  exit 1
+fi
+echo "$PWD/$dll (imports: $(echo $imports); exports: $exports)"

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The Windows DLL and the host-facing tests, cross-built with MinGW-w64 and
+# run through CTest under Wine on an Xvfb display (Wine's WGL hands out a
+# Mesa llvmpipe OpenGL 4.1 core context there). Installs what is missing.
+# When the Linux suite has run in build/, its frame of the shared test clip is
+# the reference the DLL's frame must match within 1.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+start=$(date +%s)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+packages=(wine wine64 xvfb xauth libgl1 libgl1-mesa-dri libglx-mesa0)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+scripts/build-windows.sh --tests
+built=$(date +%s)
+
+# A Wine prefix of its own, without the .NET and browser installers.
+export WINEPREFIX="$PWD/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
+# Each load-instantiate-render-unload cycle costs about 1.7 s under Wine.
+export ORVO_LOAD_CYCLES=${ORVO_LOAD_CYCLES:-20}
+# Wine's desktop keeps the display of the first program of a session: start
+# from no session, and make the prefix on the Xvfb display the tests use.
+wineserver -k 2>/dev/null || true
+reference=build/test-output/cross-platform-frame.pam
+if [ -f "$reference" ]; then
+  export ORVO_REFERENCE_FRAME="$PWD/$reference"
+else
+  echo "test-windows: no Linux frame in $reference (run scripts/test.sh first): the DLL's frame is not compared" >&2
+fi
+status=0
+xvfb-run -a -s "-screen 0 640x480x24" sh -c \
+  'wineboot --init >/dev/null 2>&1; ctest --test-dir build-windows --output-on-failure -j2; s=$?; wineserver -w; exit $s' ||
+  status=$?
+end=$(date +%s)
+echo "test-windows: build $((built - start)) s, tests $((end - built)) s"
+exit $status
