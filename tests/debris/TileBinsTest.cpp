@@ -271,5 +271,42 @@ TEST_F(TileBins, AFloorShadowIsKeptFarFromItsPiece) {
   fx.Release();
 }
 
+// Through the whole frame: two instances on the same moving figure, one
+// compositing with the bins and one visiting all pieces, at each render
+// scale, with many live pieces written into both and more born as it moves.
+TEST_F(TileBins, FramesAtEveryRenderScaleMatchTheAllPiecesComposite) {
+  struct Case {
+    const char* name;
+    float material, renderScale;  // "Render_Scale": 1 Full, 2 75%, 3 50%
+  } const cases[] = {
+      {"Fragment, Full", kFragment, 1.0f},
+      {"Sparks, 75%", kSparks, 2.0f},
+      {"Gas Fire, 50%", kGasFire, 3.0f},
+      {"Digital, 75%", kDigital, 2.0f},
+  };
+  constexpr int kW = 192, kH = 108;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DebrisRig binned(kW, kH, c.material, 1.0f), all(kW, kH, c.material, 1.0f);
+    ASSERT_TRUE(binned.Ok() && all.Ok());
+    all.System().VisitAllPiecesForTesting(true);
+    for (DebrisRig* rig : {&binned, &all}) {
+      rig->Set("Render_Scale", c.renderScale);
+      rig->Moving(3);
+      rig->WritePieces(MakePieces(7u, kW, kH, 16.0f / 9.0f));
+    }
+    for (int frame = 0; frame < 4; ++frame) {
+      binned.Moving(1);
+      all.Moving(1);
+      EXPECT_EQ(orvo::test::MaxDifference(binned.Output(), all.Output()), 0) << "frame " << frame;
+    }
+    EXPECT_TRUE(binned.System().TileBins().Exists());
+    EXPECT_FALSE(all.System().TileBins().Exists());
+    int live = 0;
+    for (const Piece& p : binned.ReadPieces()) live += p.Life() > 0.0f;
+    EXPECT_GT(live, 60);
+  }
+}
+
 }  // namespace
 }  // namespace orvo::debris::test
