@@ -143,25 +143,30 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   comp.preset = &preset;
   comp.framebuffer = f.framebuffer;
   for (int k = 0; k < 4; ++k) comp.viewport[k] = f.viewport[k];
-  gl::ShaderProgram* composite = &renderProgram_;
-  if (!allPiecesForTesting_ && EnsureTileBins(f.viewport[2], f.viewport[3])) {
+  Composite(comp, quad);
+}
+
+void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) {
+  const int width = comp.viewport[2], height = comp.viewport[3];
+  gl::ShaderProgram* program = &renderProgram_;
+  if (!allPiecesForTesting_ && EnsureTileBins(width, height)) {
     TileBinValues bins;
     for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = comp.rows[r];
-    bins.aspect = aspect;
-    bins.lastDt = dt;
-    bins.preset = &preset;
-    bins.outputSize[0] = std::max(f.viewport[2], 1);
-    bins.outputSize[1] = std::max(f.viewport[3], 1);
+    bins.aspect = comp.aspect;
+    bins.lastDt = comp.lastDt;
+    bins.preset = comp.preset;
+    bins.outputSize[0] = std::max(width, 1);
+    bins.outputSize[1] = std::max(height, 1);
     DrawTileBins(binProgram_, quad, tileBins_, bins);
     comp.tileBins = tileBins_.Texture();
   } else {
-    composite = AllPiecesProgram();
-    if (!composite) {
+    program = AllPiecesProgram();
+    if (!program) {
       failed_ = true;  // like any debris program that does not compile
       return;
     }
   }
-  DrawComposite(*composite, quad, comp);
+  DrawComposite(*program, quad, comp);
 }
 
 void DebrisSystem::ReleaseTargets() {

@@ -61,6 +61,9 @@ class DebrisSystem {
   bool EnsurePrograms();
   bool EnsureTargets();
   bool EnsureTileBins(int outputWidth, int outputHeight);
+  // The tile bins, then the compositing that visits each tile's pieces; the
+  // program that visits all pieces when the bins cannot be made.
+  void Composite(CompositeValues& comp, const gl::ScreenQuad& quad);
   gl::ShaderProgram* AllPiecesProgram();
   void ReleaseTargets();
 
