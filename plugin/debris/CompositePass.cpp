@@ -36,6 +36,12 @@ void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   program.SetFloat("mFlutA", p.mFlutA);
   program.SetFloat("mFlutW", p.mFlutW);
   program.SetInt("mShape", p.mShape);
+  gl::ScopedUnitTexture bins(6, v.tileBins);
+  if (v.tileBins != 0) {
+    program.SetInt("tileBins", 6);
+    program.SetInt("tilePixels", kTilePixels);
+    glUniform2i(program.UniformLocation("tileOrigin"), v.viewport[0], v.viewport[1]);
+  }
   quad.Draw();
 }
 

@@ -45,6 +45,21 @@ struct AtlasValues {
 void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                       const gl::RenderTarget& target, const AtlasValues& values);
 
+// The output is cut into square tiles of this many pixels; one bin texel each.
+inline constexpr int kTilePixels = 16;
+
+struct TileBinValues {
+  unsigned rows[kStateRowCount] = {};  // new state rows
+  float aspect = 1.7778f;
+  float lastDt = 1.0f / 60.0f;
+  const MaterialPreset* preset = nullptr;
+  int outputSize[2] = {1, 1};  // pixels of the output rectangle
+};
+// One texel per tile into `bins` (GL_RGBA32UI, tiles across x tiles down):
+// the pieces that may touch a pixel of the tile, as bits 0..95 of r, g, b.
+void DrawTileBins(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                  const gl::RenderTarget& bins, const TileBinValues& values);
+
 struct CompositeValues {
   unsigned fxTex = 0;
   unsigned atlas = 0;                  // new atlas
@@ -55,6 +70,7 @@ struct CompositeValues {
   const MaterialPreset* preset = nullptr;
   unsigned framebuffer = 0;        // the host's, as bound before the main pass
   int viewport[4] = {0, 0, 1, 1};  // the output rectangle
+  unsigned tileBins = 0;           // the tile bins; 0 for the program that visits every piece
 };
 void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                    const CompositeValues& values);

@@ -1,7 +1,9 @@
 #include "debris/DebrisSystem.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
@@ -20,6 +22,13 @@ void Clear(const gl::RenderTarget& target) {
   glClear(GL_COLOR_BUFFER_BIT);
 }
 
+// The compositing compiled to visit every piece for every pixel.
+std::string AllPiecesText() {
+  std::string text = orvo::glsl::kDebrisRenderFS;
+  text.insert(text.find('\n') + 1, "#define FX_TILE_BINS 0\n");
+  return text;
+}
+
 }  // namespace
 
 float SimulationSeed(int frameCounter) {
@@ -30,17 +39,37 @@ bool DebrisSystem::Ensure() { return EnsurePrograms() && EnsureTargets(); }
 
 bool DebrisSystem::EnsurePrograms() {
   if (failed_) return false;
-  if (simProgram_.IsReady() && atlasProgram_.IsReady() && renderProgram_.IsReady()) return true;
+  if (simProgram_.IsReady() && atlasProgram_.IsReady() && renderProgram_.IsReady() &&
+      binProgram_.IsReady())
+    return true;
   const char* sim = simText_ ? simText_ : orvo::glsl::kDebrisSimFS;
   const bool ok = simProgram_.Compile(orvo::glsl::kPassVS, sim) &&
                   atlasProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisAtlasFS) &&
-                  renderProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisRenderFS);
+                  renderProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisRenderFS) &&
+                  binProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisBinFS);
   if (ok) return true;
   simProgram_.Release();
   atlasProgram_.Release();
   renderProgram_.Release();
+  binProgram_.Release();
   failed_ = true;
   return false;
+}
+
+bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
+  const int across = (std::max(outputWidth, 1) + kTilePixels - 1) / kTilePixels;
+  const int down = (std::max(outputHeight, 1) + kTilePixels - 1) / kTilePixels;
+  if (tileBins_.Exists() && tileBins_.Width() == across && tileBins_.Height() == down) return true;
+  tileBins_.Release();
+  return tileBins_.Create(across, down, GL_RGBA32UI);
+}
+
+gl::ShaderProgram* DebrisSystem::AllPiecesProgram() {
+  if (!allPiecesProgram_.IsReady() &&
+      !allPiecesProgram_.Compile(orvo::glsl::kPassVS, AllPiecesText())) {
+    return nullptr;
+  }
+  return &allPiecesProgram_;
 }
 
 bool DebrisSystem::EnsureTargets() {
@@ -114,13 +143,37 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   comp.preset = &preset;
   comp.framebuffer = f.framebuffer;
   for (int k = 0; k < 4; ++k) comp.viewport[k] = f.viewport[k];
-  DrawComposite(renderProgram_, quad, comp);
+  Composite(comp, quad);
+}
+
+void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) {
+  const int width = comp.viewport[2], height = comp.viewport[3];
+  gl::ShaderProgram* program = &renderProgram_;
+  if (!allPiecesForTesting_ && EnsureTileBins(width, height)) {
+    TileBinValues bins;
+    for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = comp.rows[r];
+    bins.aspect = comp.aspect;
+    bins.lastDt = comp.lastDt;
+    bins.preset = comp.preset;
+    bins.outputSize[0] = std::max(width, 1);
+    bins.outputSize[1] = std::max(height, 1);
+    DrawTileBins(binProgram_, quad, tileBins_, bins);
+    comp.tileBins = tileBins_.Texture();
+  } else {
+    program = AllPiecesProgram();
+    if (!program) {
+      failed_ = true;  // like any debris program that does not compile
+      return;
+    }
+  }
+  DrawComposite(*program, quad, comp);
 }
 
 void DebrisSystem::ReleaseTargets() {
   for (auto& pair : rows_)
     for (auto& row : pair) row.Release();
   for (auto& atlas : atlas_) atlas.Release();
+  tileBins_.Release();
   current_ = 0;
 }
 
@@ -128,6 +181,8 @@ void DebrisSystem::Release() {
   simProgram_.Release();
   atlasProgram_.Release();
   renderProgram_.Release();
+  binProgram_.Release();
+  allPiecesProgram_.Release();
   ReleaseTargets();
   failed_ = false;
 }

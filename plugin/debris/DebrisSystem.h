@@ -1,6 +1,7 @@
-// The debris particle system of one instance: its three programs (compiled
-// together once per GL context), the 96 x 1 state rows and the atlas, each a
-// pair sharing one current index, the frame counter and the debris clock.
+// The debris particle system of one instance: its programs (compiled together
+// once per GL context), the 96 x 1 state rows and the atlas, each a pair
+// sharing one current index, the tile bins of the compositing, the frame
+// counter and the debris clock.
 #pragma once
 
 #include "debris/DebrisPasses.h"
@@ -35,7 +36,7 @@ class DebrisSystem {
   // Compiles the programs once (a failure is kept until Release) and makes
   // the state rows and the atlas once, cleared. False when anything is missing.
   bool Ensure();
-  // Simulation, atlas capture, flip, compositing into frame.framebuffer.
+  // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
   // GL clean-up: programs, rows, atlas; the failed flag and counters reset.
   void Release();
@@ -51,20 +52,33 @@ class DebrisSystem {
 
   // Test seam: the simulation program is compiled from this text instead.
   void ReplaceSimulationTextForTesting(const char* text) { simText_ = text; }
+  // Test seam: composite with the program that visits all 96 pieces per pixel
+  // (also the fallback when the tile bins cannot be made).
+  void VisitAllPiecesForTesting(bool on) { allPiecesForTesting_ = on; }
+  const gl::RenderTarget& TileBins() const { return tileBins_; }
 
  private:
   bool EnsurePrograms();
   bool EnsureTargets();
+  bool EnsureTileBins(int outputWidth, int outputHeight);
+  // The tile bins, then the compositing that visits each tile's pieces; the
+  // program that visits all pieces when the bins cannot be made.
+  void Composite(CompositeValues& comp, const gl::ScreenQuad& quad);
+  gl::ShaderProgram* AllPiecesProgram();
   void ReleaseTargets();
 
   gl::ShaderProgram simProgram_;
   gl::ShaderProgram atlasProgram_;
   gl::ShaderProgram renderProgram_;
+  gl::ShaderProgram binProgram_;
+  gl::ShaderProgram allPiecesProgram_;  // compiled only when needed
   bool failed_ = false;
   const char* simText_ = nullptr;
+  bool allPiecesForTesting_ = false;
 
   gl::RenderTarget rows_[kStateRowCount][2];
   gl::RenderTarget atlas_[2];
+  gl::RenderTarget tileBins_;  // GL_RGBA32UI, a texel per kTilePixels-square tile of the output
   int current_ = 0;
   int frameCounter_ = 0;  // n
   float ptime_ = 0.0f;    // seconds, wraps at 4096

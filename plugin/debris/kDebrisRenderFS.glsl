@@ -3,6 +3,11 @@
 // from their atlas tiles, lit or glowing, layered in front of and behind the
 // effect's image (which this pass also scales to the host viewport).
 // Premultiplied "over" throughout; the output is always valid premultiplied.
+// Each pixel visits the pieces of its tile's bin (kDebrisBinFS), in index
+// order; FX_TILE_BINS 0 visits all 96, with the same result.
+#ifndef FX_TILE_BINS
+#define FX_TILE_BINS 1
+#endif
 in vec2 uv;
 out vec4 fragColor;
 
@@ -25,6 +30,11 @@ uniform float mQuant;
 uniform float mFlutA;
 uniform float mFlutW;
 uniform int mShape;
+#if FX_TILE_BINS
+uniform usampler2D tileBins;
+uniform int tilePixels;
+uniform ivec2 tileOrigin;  // the output rectangle's lower-left pixel
+#endif
 
 const int kPieces = 96;
 const float DCAM = 2.0;
@@ -257,9 +267,19 @@ void main()
 	vec2 C = vec2(aspect * 0.5, 0.5);
 
 	Layers L = Layers(vec4(0.0), vec4(0.0), vec3(0.0), vec3(0.0), 0.0);
-	// Every piece for every pixel; the loop is the place to narrow to a
-	// tile's list of pieces.
+#if FX_TILE_BINS
+	uvec4 bins = texelFetch(tileBins, (ivec2(gl_FragCoord.xy) - tileOrigin) / tilePixels, 0);
+	for (int word = 0; word < 3; ++word) {
+		uint bits = bins[word];
+		while (bits != 0u) {
+			int bit = findLSB(bits);
+			bits &= bits - 1u;
+			addPiece(32 * word + bit, P, C, env, L);
+		}
+	}
+#else
 	for (int i = 0; i < kPieces; ++i) addPiece(i, P, C, env, L);
+#endif
 
 	vec4 gB = vec4(L.glowB, clamp(max(L.glowB.r, max(L.glowB.g, L.glowB.b)), 0.0, 1.0));
 	vec4 gF = vec4(L.glowF, clamp(max(L.glowF.r, max(L.glowF.g, L.glowF.b)), 0.0, 1.0));

@@ -42,6 +42,7 @@ void AnalysisFields::ReleaseFieldSet() {
   motionPair_.Release();
   physPair_.Release();
   springPair_.Release();
+  physicsFramebuffers_.Release();
   inertiaField_.Release();
   fieldWidth_ = fieldHeight_ = 0;
 }

@@ -76,10 +76,10 @@ struct PhysicsValues {
   bool warm = false;
   float inertia = 1.f;
 };
-// Stage 0 into the spring target, stage 1 into the physics field target.
-void DrawPhysicsPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                       const gl::RenderTarget& springTarget, const gl::RenderTarget& physTarget,
-                       const PhysicsValues& values);
+// One draw into a framebuffer of PhysicsFramebuffers: the spring target on
+// attachment 0, the physics field target on attachment 1; width x height texels.
+void DrawPhysicsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad, unsigned framebuffer,
+                     int width, int height, const PhysicsValues& values);
 
 void DrawInertiaPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                      const gl::RenderTarget& target, unsigned physField, float aspYX);

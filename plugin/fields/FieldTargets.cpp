@@ -39,7 +39,8 @@ bool AnalysisFields::EnsureFieldTargets(int width, int height) {
   }
   if (motionEnabled_ && !motionPair_.Create(width, height, GL_RGBA16F)) return false;
   if (!physPair_.Create(width, height, GL_RGBA16F) ||
-      !springPair_.Create(width, height, GL_RGBA16F)) {
+      !springPair_.Create(width, height, GL_RGBA16F) ||
+      !physicsFramebuffers_.Create(springPair_, physPair_)) {
     return false;
   }
   if (genericInertia_ && !Remake(inertiaField_, width, height)) return false;

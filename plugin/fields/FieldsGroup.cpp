@@ -60,7 +60,10 @@ void AnalysisFields::RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& qu
   frameDt_ = NextFrameStep(lastFrameTime_, in.hostTime);
   lastFrameTime_ = in.hostTime;
 
-  // The spring pair shares the physics pair's index: both flip together.
+  // The spring pair shares the physics pair's index: both flip together, and
+  // the framebuffer of the index not holding the newest result holds both
+  // targets to write.
+  const int next = 1 - physPair_.NewestIndex();
   TemporalStep(physPair_, physWarm_, [&](const gl::RenderTarget& target, bool warm) {
     PhysicsValues phys;
     phys.maskField = smoothedPair_.Newest().Texture();
@@ -71,7 +74,8 @@ void AnalysisFields::RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& qu
     phys.dt = frameDt_;
     phys.warm = warm;
     phys.inertia = in.inertia;
-    DrawPhysicsPasses(physicsProgram_, quad, springPair_.Next(), target, phys);
+    DrawPhysicsPass(physicsProgram_, quad, physicsFramebuffers_[next], target.Width(),
+                    target.Height(), phys);
     springPair_.Flip();
   });
 }

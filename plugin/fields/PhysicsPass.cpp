@@ -1,14 +1,17 @@
-// The two physics stages: the same program drawn twice over the same previous
-// targets, once per output (GL 4.1 programs here write one colour each).
-#include "fields/FieldPass.h"
+// The physics field in one draw: both stages' outputs from one pass over the
+// Lucas-Kanade window, written to the spring target and the physics field at
+// once (two colour attachments).
 #include "fields/FieldPasses.h"
+#include "gl/GL.h"
+#include "gl/ScopedBindings.h"
 
 namespace orvo::fields {
-namespace {
 
-void DrawStage(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-               const gl::RenderTarget& target, const PhysicsValues& values, float stage) {
-  PassScope pass(target, program);
+void DrawPhysicsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                     unsigned framebuffer, int width, int height, const PhysicsValues& values) {
+  gl::ScopedFBOBinding bind(framebuffer, gl::ScopedFBOBinding::RestorePrevious);
+  glViewport(0, 0, width, height);
+  gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture field(0, values.maskField);
   gl::ScopedUnitTexture phys(1, values.physField);
   gl::ScopedUnitTexture spring(2, values.springField);
@@ -19,17 +22,7 @@ void DrawStage(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   program.SetFloat("dt", values.dt);
   program.SetFloat("warm", values.warm ? 1.f : 0.f);
   program.SetFloat("inertia", values.inertia);
-  program.SetFloat("stage", stage);
   quad.Draw();
-}
-
-}  // namespace
-
-void DrawPhysicsPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                       const gl::RenderTarget& springTarget, const gl::RenderTarget& physTarget,
-                       const PhysicsValues& values) {
-  DrawStage(program, quad, springTarget, values, 0.f);
-  DrawStage(program, quad, physTarget, values, 1.f);
 }
 
 }  // namespace orvo::fields

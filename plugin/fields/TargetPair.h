@@ -16,6 +16,7 @@ class TargetPair {
   gl::RenderTarget& operator[](int k) { return targets_[k]; }
   const gl::RenderTarget& operator[](int k) const { return targets_[k]; }
 
+  int NewestIndex() const { return newest_; }
   void Flip() { newest_ = 1 - newest_; }
   bool BothExist() const { return targets_[0].Exists() && targets_[1].Exists(); }
   void Release() {

@@ -1,10 +1,21 @@
 #version 410 core
 // Physics field. Body velocity from Lucas-Kanade flow on the soft mask plus
 // luma, spread over neighbours and held; inertial displacement from a damped
-// spring per texel driven by the body's acceleration. Stage 0 writes the
-// spring target, stage 1 the physics field; both compute the same values.
+// spring per texel driven by the body's acceleration. One draw writes both
+// outputs: the spring target (0) and the physics field (1). With
+// FX_BOTH_STAGES 0 the program writes one of them, chosen by `stage`, and is
+// drawn once per output over the same inputs.
+#ifndef FX_BOTH_STAGES
+#define FX_BOTH_STAGES 1
+#endif
 in vec2 uv;
+#if FX_BOTH_STAGES
+layout(location = 0) out vec4 springOut;
+layout(location = 1) out vec4 physOut;
+#else
 out vec4 fragColor;
+uniform float stage;
+#endif
 
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
@@ -13,7 +24,6 @@ uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
-uniform float stage;
 
 float sig(vec2 p)
 {
@@ -85,5 +95,10 @@ void main()
 	vec2 sv = V.rg + (-stiffness * P.ba - damping * V.rg - 3.0 * inertia * acc) * dt;
 	vec2 D = clamp(P.ba + sv * dt, -0.08, 0.08);
 
+#if FX_BOTH_STAGES
+	springOut = vec4(sv * warm, F.g, F.a);
+	physOut = vec4(vel, D * warm);
+#else
 	fragColor = stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm);
+#endif
 }

@@ -36,11 +36,16 @@ bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
   if (!texture_) return Release(), false;
   {
     Scoped2DTextureBinding bind(texture_);
-    const GLenum type = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_FLOAT;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
-                 type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    // Integer texels are read with texelFetch only; they cannot be filtered.
+    const bool integer = internalFormat == GL_RGBA32UI;
+    const GLenum type = internalFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE
+                        : integer                  ? GL_UNSIGNED_INT
+                                                   : GL_FLOAT;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0,
+                 integer ? GL_RGBA_INTEGER : GL_RGBA, type, nullptr);
+    const GLint filter = integer ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
