@@ -37,7 +37,50 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 double ClipTime(long frame) { return 1.0 + static_cast<double>(frame) / 30.0; }
 
 constexpr int kWarmFrames = 3;   // fields warm, variants linked
-constexpr int kDebrisWarm = 8;   // pieces born and flying
+constexpr int kDebrisWarm = 6;   // pieces born and flying
+
+// The roofline pass: kRooflineFS over the frame, reading the given input
+// and a field-sized half-float physics texture, into a target of its own.
+class RooflinePass {
+ public:
+  RooflinePass(int width, int height) : width_(width), height_(height) {
+    const int fieldHeight =
+        fx::FieldHeightFor(static_cast<unsigned>(width), static_cast<unsigned>(height));
+    ok_ = program_.Compile(glsl::kEffectVertex, nullptr, benchglsl::kRooflineFS) &&
+          target_.Create(width, height, GL_RGBA8) &&
+          phys_.Create(fx::kFieldWidth, fieldHeight, GL_RGBA16F) && quad_.Create();
+  }
+  ~RooflinePass() {
+    quad_.Release();
+    phys_.Release();
+    target_.Release();
+    program_.Release();
+  }
+  bool Ok() const { return ok_; }
+  // One draw and glFinish; its wall time in seconds.
+  double Draw(unsigned input) {
+    const Clock::time_point start = Clock::now();
+    gl::ScopedFBOBinding bind(target_.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
+    gl::ScopedShaderBinding use(program_.Name());
+    gl::ScopedUnitTexture in(0, input);
+    gl::ScopedUnitTexture field(5, phys_.Texture());
+    glViewport(0, 0, width_, height_);
+    program_.SetInt("inputTexture", 0);
+    program_.SetInt("physField", 5);
+    program_.SetFloat2("maxUV", 1.0f, 1.0f);
+    program_.SetFloat2("resolution", static_cast<float>(width_), static_cast<float>(height_));
+    quad_.Draw();
+    glFinish();
+    return Seconds(start, Clock::now());
+  }
+
+ private:
+  int width_, height_;
+  gl::ShaderProgram program_;
+  gl::RenderTarget target_, phys_;
+  gl::ScreenQuad quad_;
+  bool ok_ = false;
+};
 
 enum class Measure { Frame, MainPass, FieldsGroup };
 
@@ -59,13 +102,20 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     rig.Set("Debris", 1.0f);
     rig.Set("Material", setup.debris == 2 ? 1.0f : 0.0f);
   }
+  // Beside the main pass, the roofline right after each frame: on a loaded
+  // machine their ratio holds better than two rows measured minutes apart.
+  std::unique_ptr<RooflinePass> roofline;
+  if (measure == Measure::MainPass) roofline = std::make_unique<RooflinePass>(width, height);
   long frame = 0;
   bool ok = true;
+  // llvmpipe compiles a program's machine code at its first draws: the
+  // warm-up frames (and roofline draws) keep that out of the figures.
   for (const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames; frame < warm; ++frame) {
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;
+    if (roofline && roofline->Ok()) roofline->Draw(rig.Effect().LastFrame().input.Handle);
   }
-  double mainSum = 0.0, fieldsSum = 0.0;
+  double mainSum = 0.0, fieldsSum = 0.0, rooflineSum = 0.0, frameSum = 0.0;
   for (auto _ : state) {
     rig.Upload(ClipTime(frame));
     const Clock::time_point start = Clock::now();
@@ -77,6 +127,8 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     const double fields = Seconds(start, e.afterFields);
     mainSum += main;
     fieldsSum += fields;
+    frameSum += Seconds(start, end);
+    if (roofline && roofline->Ok()) rooflineSum += roofline->Draw(rig.Effect().LastFrame().input.Handle);
     switch (measure) {
       case Measure::Frame: state.SetIterationTime(Seconds(start, end)); break;
       case Measure::MainPass: state.SetIterationTime(main); break;
@@ -88,51 +140,28 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
   if (measure != Measure::Frame && n > 0) {
     state.counters["main_ms"] = 1000.0 * mainSum / n;
     state.counters["fields_ms"] = 1000.0 * fieldsSum / n;
+    state.counters["frame_ms"] = 1000.0 * frameSum / n;
+  }
+  if (rooflineSum > 0.0) {
+    state.counters["roofline_ms"] = 1000.0 * rooflineSum / n;
+    state.counters["main_per_roofline"] = mainSum / rooflineSum;
   }
   state.counters["variant"] =
       static_cast<double>(rig.Effect().MainFeaturesForFrame().Index());
 }
 
-// The roofline: kRooflineFS over the frame, with the demo picture as input
-// and a field-sized half-float physics texture.
+// The roofline alone, the demo picture as its input.
 void Roofline(benchmark::State& state, int width, int height) {
-  BenchRig rig(width, height);  // for the input texture and the same context
-  gl::ShaderProgram program;
-  gl::RenderTarget target, phys;
-  gl::ScreenQuad quad;
-  const int fieldHeight = fx::FieldHeightFor(static_cast<unsigned>(width),
-                                             static_cast<unsigned>(height));
-  if (!rig.Ok() || !program.Compile(glsl::kEffectVertex, nullptr, benchglsl::kRooflineFS) ||
-      !target.Create(width, height, GL_RGBA8) ||
-      !phys.Create(fx::kFieldWidth, fieldHeight, GL_RGBA16F) || !quad.Create()) {
+  BenchRig rig(width, height);  // for the input texture
+  RooflinePass roofline(width, height);
+  if (!rig.Ok() || !roofline.Ok()) {
     state.SkipWithError("roofline set-up failed");
     return;
   }
-  // The input texture is the rig's, filled by a frame.
   rig.Upload(ClipTime(0));
   rig.Render(ClipTime(0));
-  const unsigned input = rig.Effect().LastFrame().input.Handle;
-  for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
-    {
-      gl::ScopedFBOBinding bind(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
-      gl::ScopedShaderBinding use(program.Name());
-      gl::ScopedUnitTexture in(0, input);
-      gl::ScopedUnitTexture field(5, phys.Texture());
-      glViewport(0, 0, width, height);
-      program.SetInt("inputTexture", 0);
-      program.SetInt("physField", 5);
-      program.SetFloat2("maxUV", 1.0f, 1.0f);
-      program.SetFloat2("resolution", static_cast<float>(width), static_cast<float>(height));
-      quad.Draw();
-      glFinish();
-    }
-    state.SetIterationTime(Seconds(start, Clock::now()));
-  }
-  quad.Release();
-  phys.Release();
-  target.Release();
-  program.Release();
+  for (int warm = 0; warm < kWarmFrames; ++warm) roofline.Draw(rig.Effect().LastFrame().input.Handle);
+  for (auto _ : state) state.SetIterationTime(roofline.Draw(rig.Effect().LastFrame().input.Handle));
 }
 
 // GL set-up of an instance with no other alive (everything compiled) or
@@ -154,9 +183,12 @@ void Setup(benchmark::State& state, bool second) {
   }
 }
 
-// Linking one main-program variant that no instance holds: its first use.
+// The first use of a main-program variant that no instance holds: linking
+// it, and its first draw (a small one), where llvmpipe compiles its machine code.
 void VariantFirstUse(benchmark::State& state, const fx::MainFeatures& features, bool fullText) {
-  if (!BenchContext()) {
+  gl::RenderTarget target;
+  gl::ScreenQuad quad;
+  if (!BenchContext() || !target.Create(64, 36, GL_RGBA8) || !quad.Create()) {
     state.SkipWithError("no GL context");
     return;
   }
@@ -167,17 +199,25 @@ void VariantFirstUse(benchmark::State& state, const fx::MainFeatures& features, 
     gl::ShaderProgram program;
     const Clock::time_point start = Clock::now();
     const bool ok = program.Compile(glsl::kEffectVertex, nullptr, text.c_str());
+    {
+      gl::ScopedFBOBinding bind(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
+      gl::ScopedShaderBinding use(program.Name());
+      glViewport(0, 0, 64, 36);
+      quad.Draw();
+    }
     glFinish();
     state.SetIterationTime(Seconds(start, Clock::now()));
     if (!ok) state.SkipWithError("the variant did not link");
     program.Release();
   }
+  quad.Release();
+  target.Release();
 }
 
 struct Size {
   int width, height, iterations, repetitions;
 };
-constexpr Size kSizes[] = {{1280, 720, 4, 3}, {1920, 1080, 3, 3}, {3840, 2160, 2, 1}};
+constexpr Size kSizes[] = {{1280, 720, 4, 3}, {1920, 1080, 3, 3}, {3840, 2160, 1, 1}};
 
 benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* b, int iterations,
                                       int repetitions) {
@@ -226,8 +266,16 @@ const bool kRegistered = [] {
     row("MainPass", Measure::MainPass, {});
     row("MainPassFull", Measure::MainPass, {true, 0});
     row("FieldsGroup", Measure::FieldsGroup, {});
-    row("DebrisOff", Measure::Frame, {false, 1});
-    row("DebrisOn", Measure::Frame, {false, 2});
+    // Debris frames cost several times a plain one: one repetition.
+    const auto debrisRow = [&](const char* name, int debris) {
+      Timed(benchmark::RegisterBenchmark((name + size).c_str(),
+                                         [w, h, debris](benchmark::State& s) {
+                                           RunRows(s, w, h, Measure::Frame, {false, debris});
+                                         }),
+            z.iterations, 1);
+    };
+    debrisRow("DebrisOff", 1);
+    debrisRow("DebrisOn", 2);
     Timed(benchmark::RegisterBenchmark(("Roofline" + size).c_str(),
                                        [w, h](benchmark::State& s) { Roofline(s, w, h); }),
           z.iterations * 2, z.repetitions);
