@@ -36,8 +36,8 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 // The clip from 1 s on, where the figure moves; frame n at 30 fps.
 double ClipTime(long frame) { return 1.0 + static_cast<double>(frame) / 30.0; }
 
-constexpr int kWarmFrames = 3;   // fields warm, variants linked
-constexpr int kDebrisWarm = 6;   // pieces born and flying
+constexpr int kWarmFrames = 3;  // fields warm, variants linked
+constexpr int kDebrisWarm = 6;  // pieces born and flying
 
 // The roofline pass: kRooflineFS over the frame, reading the given input
 // and a field-sized half-float physics texture, into a target of its own.
@@ -128,7 +128,8 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     mainSum += main;
     fieldsSum += fields;
     frameSum += Seconds(start, end);
-    if (roofline && roofline->Ok()) rooflineSum += roofline->Draw(rig.Effect().LastFrame().input.Handle);
+    if (roofline && roofline->Ok())
+      rooflineSum += roofline->Draw(rig.Effect().LastFrame().input.Handle);
     switch (measure) {
       case Measure::Frame: state.SetIterationTime(Seconds(start, end)); break;
       case Measure::MainPass: state.SetIterationTime(main); break;
@@ -146,8 +147,7 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     state.counters["roofline_ms"] = 1000.0 * rooflineSum / n;
     state.counters["main_per_roofline"] = mainSum / rooflineSum;
   }
-  state.counters["variant"] =
-      static_cast<double>(rig.Effect().MainFeaturesForFrame().Index());
+  state.counters["variant"] = static_cast<double>(rig.Effect().MainFeaturesForFrame().Index());
 }
 
 // The roofline alone, the demo picture as its input.
@@ -160,7 +160,8 @@ void Roofline(benchmark::State& state, int width, int height) {
   }
   rig.Upload(ClipTime(0));
   rig.Render(ClipTime(0));
-  for (int warm = 0; warm < kWarmFrames; ++warm) roofline.Draw(rig.Effect().LastFrame().input.Handle);
+  for (int warm = 0; warm < kWarmFrames; ++warm)
+    roofline.Draw(rig.Effect().LastFrame().input.Handle);
   for (auto _ : state) state.SetIterationTime(roofline.Draw(rig.Effect().LastFrame().input.Handle));
 }
 
@@ -224,8 +225,11 @@ benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* b, int ite
   b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(iterations);
   // On a loaded machine the fastest repetition is the least disturbed one.
   if (repetitions > 1) {
-    b->Repetitions(repetitions)->ReportAggregatesOnly(true)->ComputeStatistics(
-        "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+    b->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", [](const std::vector<double>& v) {
+          return *std::min_element(v.begin(), v.end());
+        });
   }
   return b;
 }
@@ -255,10 +259,9 @@ const bool kRegistered = [] {
     const std::string size = "/" + std::to_string(z.width) + "x" + std::to_string(z.height);
     const int w = z.width, h = z.height;
     const auto row = [&](const char* name, Measure m, RowSetup setup) {
-      Timed(benchmark::RegisterBenchmark((name + size).c_str(),
-                                         [w, h, m, setup](benchmark::State& s) {
-                                           RunRows(s, w, h, m, setup);
-                                         }),
+      Timed(benchmark::RegisterBenchmark(
+                (name + size).c_str(),
+                [w, h, m, setup](benchmark::State& s) { RunRows(s, w, h, m, setup); }),
             z.iterations, z.repetitions);
     };
     row("Frame", Measure::Frame, {});

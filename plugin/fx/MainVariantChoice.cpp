@@ -7,8 +7,8 @@
 orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
   orvo::fx::MainFeatures m;
   m.inertia = genericInertia_ && ParamValue("Inertia", 1.0f) > 0.0f;
-  m.inertiaField = genericInertia_ && frame_.largeFrame && fields_ &&
-                   fields_->InertiaPreRanThisFrame();
+  m.inertiaField =
+      genericInertia_ && frame_.largeFrame && fields_ && fields_->InertiaPreRanThisFrame();
   m.relief = make3D_ && ParamValue("Studio_3D", 0.0f) > 0.001f;
   m.reveal = motionReveal_ && ParamValue("Motion_Mode", 0.0f) > 0.5f &&
              ParamValue("Motion", 1.0f) > 0.001f;

@@ -1,18 +1,16 @@
 // The per-frame variants of the main program: every table row renders the
 // same moving clip through two instances, one drawing with the variant the
 // frame chooses and one with the full program, and the outputs must match
-// byte for byte; the variant's blocks follow the parameters; and a second
-// instance links no variant the first has linked.
+// byte for byte; the variant's blocks follow the parameters; and an instance
+// links a variant once, a second instance not at all.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstddef>
-#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
-#include <cstdio>
-#include <cstdlib>
 
 #include "gl/ProgramCache.h"
 #include "support/DirectRig.h"
@@ -28,8 +26,8 @@ class MainVariantsTest : public GLTest {};
 Image WalkingFigure(int width, int height, int frame, bool keyed) {
   Image image = TestCard(width, height);
   if (keyed) {
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i - 3] = image.rgba[i - 2] =
-        image.rgba[i - 1] = image.rgba[i] = 0;
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+      image.rgba[i - 3] = image.rgba[i - 2] = image.rgba[i - 1] = image.rgba[i] = 0;
   }
   const int x0 = width / 4 + frame * width / 16;
   image.FillRect(x0, height / 4, x0 + width / 4, height * 3 / 4, 245, 235, 200, 255);
@@ -45,7 +43,7 @@ struct Setting {
   bool keyed = false;
 };
 
-// Flags: inertia, field, relief, reveal, volume.
+// The blocks kept, the nine-tap inertia low-pass when inertia is on.
 constexpr fx::MainFeatures Blocks(bool inertia, bool relief, bool reveal, bool volume) {
   fx::MainFeatures m;
   m.inertia = inertia;
@@ -65,27 +63,36 @@ const std::vector<Setting>& Settings() {
       {"Studio 3D at 0.001 stays off", {{"Studio_3D", 0.001f}}, Blocks(true, false, false, false)},
       {"Studio 3D just above 0.001", {{"Studio_3D", 0.0011f}}, Blocks(true, true, false, false)},
       {"Studio 3D full", {{"Studio_3D", 1.0f}}, Blocks(true, true, false, false)},
-      {"Studio 3D without inertia", {{"Studio_3D", 0.6f}, {"Inertia", 0.0f}},
+      {"Studio 3D without inertia",
+       {{"Studio_3D", 0.6f}, {"Inertia", 0.0f}},
        Blocks(false, true, false, false)},
       {"reveal", {{"Motion_Mode", 1.0f}}, Blocks(true, false, true, false)},
-      {"reveal partly", {{"Motion_Mode", 1.0f}, {"Motion", 0.4f}}, Blocks(true, false, true, false)},
-      {"reveal at Motion 0.001 stays off", {{"Motion_Mode", 1.0f}, {"Motion", 0.001f}},
-       Blocks(true, false, false, false)},
-      {"reveal just above Motion 0.001", {{"Motion_Mode", 1.0f}, {"Motion", 0.0011f}},
+      {"reveal partly",
+       {{"Motion_Mode", 1.0f}, {"Motion", 0.4f}},
        Blocks(true, false, true, false)},
-      {"Motion without the mode", {{"Motion_Mode", 0.0f}, {"Motion", 1.0f}},
+      {"reveal at Motion 0.001 stays off",
+       {{"Motion_Mode", 1.0f}, {"Motion", 0.001f}},
+       Blocks(true, false, false, false)},
+      {"reveal just above Motion 0.001",
+       {{"Motion_Mode", 1.0f}, {"Motion", 0.0011f}},
+       Blocks(true, false, true, false)},
+      {"Motion without the mode",
+       {{"Motion_Mode", 0.0f}, {"Motion", 1.0f}},
        Blocks(true, false, false, false)},
       {"volume at 0.001 stays off", {{"Volume_3D", 0.001f}}, Blocks(true, false, false, false)},
       {"volume just above 0.001", {{"Volume_3D", 0.0011f}}, Blocks(true, false, false, true)},
-      {"volume full, Mix half", {{"Volume_3D", 1.0f}, {"Mix", 0.5f}},
+      {"volume full, Mix half",
+       {{"Volume_3D", 1.0f}, {"Mix", 0.5f}},
        Blocks(true, false, false, true)},
       {"everything on",
        {{"Inertia", 2.0f}, {"Studio_3D", 1.0f}, {"Motion_Mode", 1.0f}, {"Volume_3D", 1.0f}},
        Blocks(true, true, true, true)},
       {"everything off", {{"Inertia", 0.0f}}, Blocks(false, false, false, false)},
-      {"render scale 50%", {{"Render_Scale", 3.0f}, {"Studio_3D", 0.7f}},
+      {"render scale 50%",
+       {{"Render_Scale", 3.0f}, {"Studio_3D", 0.7f}},
        Blocks(true, true, false, false)},
-      {"render scale 75%, reveal", {{"Render_Scale", 2.0f}, {"Motion_Mode", 1.0f}},
+      {"render scale 75%, reveal",
+       {{"Render_Scale", 2.0f}, {"Motion_Mode", 1.0f}},
        Blocks(true, false, true, false)},
       {"person scope, keyed figure",
        {{"Scope", 1.0f}, {"Studio_3D", 1.0f}, {"Motion_Mode", 1.0f}},
@@ -93,10 +100,17 @@ const std::vector<Setting>& Settings() {
        64,
        36,
        true},
-      {"debris path", {{"Scope", 1.0f}, {"Material", 9.0f}, {"Debris", 1.0f}},
-       Blocks(true, false, false, false), 64, 36, true},
-      {"wide frame", {{"Studio_3D", 0.5f}, {"Volume_3D", 0.5f}}, Blocks(true, true, false, true),
-       96, 20},
+      {"debris path",
+       {{"Scope", 1.0f}, {"Material", 9.0f}, {"Debris", 1.0f}},
+       Blocks(true, false, false, false),
+       64,
+       36,
+       true},
+      {"wide frame",
+       {{"Studio_3D", 0.5f}, {"Volume_3D", 0.5f}},
+       Blocks(true, true, false, true),
+       96,
+       20},
   };
   return settings;
 }
@@ -150,8 +164,9 @@ int CompareTable() {
                      s.expected.Index());
         same = false;
       }
-      same = SameBytes(variant.Output(), expected[static_cast<std::size_t>(frame)], s.name,
-                       frame) && same;
+      same =
+          SameBytes(variant.Output(), expected[static_cast<std::size_t>(frame)], s.name, frame) &&
+          same;
     }
     if (!same) ++failures;
   }

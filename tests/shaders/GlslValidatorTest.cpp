@@ -165,9 +165,8 @@ TEST_F(GlslValidatorTest, EveryMainProgramVariantIsValidGlsl410) {
     features.reveal = (bits & 8u) != 0;
     features.volume = (bits & 16u) != 0;
     if (features.Index() != bits) continue;  // the same text as another index
-    const std::string errors =
-        Validate("streak_main_variant" + std::to_string(bits),
-                 {"frag", fx::VariantFragment(full, features)});
+    const std::string errors = Validate("streak_main_variant" + std::to_string(bits),
+                                        {"frag", fx::VariantFragment(full, features)});
     EXPECT_TRUE(errors.empty()) << "variant " << bits << ":\n" << errors;
   }
 }

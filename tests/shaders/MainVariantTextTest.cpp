@@ -80,9 +80,8 @@ TEST_F(MainVariantTextTest, VariantFloatsEqualTheFullProgramsFloats) {
   FloatTexture phys(48, 27, Waves(48, 27, 3.0f, -0.03f, 0.03f));
   FloatTexture reveal(kWidth, kHeight, Waves(kWidth, kHeight, 4.0f, 0.0f, 0.8f));
   FloatTexture low(48, 27, Waves(48, 27, 5.0f, -0.03f, 0.03f));
-  const std::vector<UnitTexture> textures = {{0, input.Name()},  {1, mask.Name()},
-                                             {5, phys.Name()},   {6, reveal.Name()},
-                                             {15, low.Name()}};
+  const std::vector<UnitTexture> textures = {
+      {0, input.Name()}, {1, mask.Name()}, {5, phys.Name()}, {6, reveal.Name()}, {15, low.Name()}};
   const std::string full = StreakMainFragment();
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -116,8 +115,8 @@ TEST_F(MainVariantTextTest, VariantFloatsEqualTheFullProgramsFloats) {
       if (std::memcmp(&actual[i], &expected[i], sizeof(float)) == 0) continue;
       if (differing++ == 0) first = i;
     }
-    EXPECT_EQ(differing, 0u) << "first at float " << first << ": " << actual[first]
-                             << " against " << expected[first];
+    EXPECT_EQ(differing, 0u) << "first at float " << first << ": " << actual[first] << " against "
+                             << expected[first];
   }
 }
 
