@@ -126,6 +126,7 @@ void FXBase::Clean() {
   if (fields_) fields_->ReleasePrograms();
   if (memories_) memories_->ReleasePrograms();
   blitProgram_.Release();
+  mainVariants_.Release();
   debris_.Release();
   if (fields_) fields_->ReleaseTargets();
   if (memories_) memories_->ReleaseTargets();

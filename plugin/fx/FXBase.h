@@ -9,6 +9,7 @@
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
+#include "fx/MainVariants.h"
 #include "fx/Memories.h"
 #include "fx/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
@@ -63,6 +64,9 @@ class FXBase : public ffglqs::Effect {
   const orvo::fx::Memories* MemoryState() const { return memories_.get(); }
   const orvo::fx::PerfLog& Perf() const { return perfLog_; }
   orvo::debris::DebrisSystem& Debris() { return debris_; }
+  orvo::fx::MainVariants& MainVariantPrograms() { return mainVariants_; }
+  // The blocks of the main program this frame runs, from the parameters and the frame size.
+  orvo::fx::MainFeatures MainFeaturesForFrame() const;
   const orvo::fx::SharedTargetHandle& DebrisTarget() const { return debrisTarget_; }
 
  protected:
@@ -106,6 +110,7 @@ class FXBase : public ffglqs::Effect {
   void RunDebris();
 
   void DrawMainPass();
+  orvo::gl::ShaderProgram& MainProgramForFrame();
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;
@@ -140,6 +145,7 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::SharedTargetHandle reducedTarget_;
   orvo::fx::SharedTargetHandle debrisTarget_;
   orvo::debris::DebrisSystem debris_;
+  orvo::fx::MainVariants mainVariants_;
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
 

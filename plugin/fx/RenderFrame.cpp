@@ -186,8 +186,7 @@ void FXBase::RunBlit() {
 void FXBase::DrawMainPass() {
   using orvo::gl::ScopedUnitTexture;
   FrameValues& f = frame_;
-  orvo::gl::ShaderProgram& program = shader_;
-  glUseProgram(program.Name());
+  orvo::gl::ShaderProgram& program = MainProgramForFrame();
 
   orvo::fx::AssignSamplerUnits(program);
 

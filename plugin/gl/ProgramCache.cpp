@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<ProgramCacheEntry>>& Entries() {
   static std::vector<std::unique_ptr<ProgramCacheEntry>> entries;
   return entries;
 }
+std::size_t insertCount = 0;  // guarded by CacheMutex
 }  // namespace
 
 std::string ProgramCache::MakeKey(const std::string& vertex, const std::string& geometry,
@@ -51,6 +52,7 @@ ProgramCacheEntry* ProgramCache::Insert(void* context, const std::string& key,
   entry->program = program;
   entry->refCount = 1;
   std::lock_guard<std::mutex> lock(CacheMutex());
+  ++insertCount;
   Entries().push_back(std::move(entry));
   return Entries().back().get();
 }
@@ -74,6 +76,11 @@ void ProgramCache::Release(ProgramCacheEntry* entry) {
 std::size_t ProgramCache::EntryCount() {
   std::lock_guard<std::mutex> lock(CacheMutex());
   return Entries().size();
+}
+
+std::size_t ProgramCache::InsertCount() {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  return insertCount;
 }
 
 }  // namespace orvo::gl

@@ -28,6 +28,8 @@ class ProgramCache {
 
   // For tests and reports: number of entries, and an entry's count.
   static std::size_t EntryCount();
+  // Programs linked and recorded since the library was loaded, in every context.
+  static std::size_t InsertCount();
 };
 
 }  // namespace orvo::gl

@@ -28,7 +28,12 @@ std::string StreakMainFragment() {
 
 std::vector<float> RenderStreakMain(int width, int height, const std::vector<UnitTexture>& textures,
                                     const std::function<void(gl::ShaderProgram&)>& bind) {
-  const std::string fragment = StreakMainFragment();
+  return RenderMainText(StreakMainFragment(), width, height, textures, bind);
+}
+
+std::vector<float> RenderMainText(const std::string& fragment, int width, int height,
+                                  const std::vector<UnitTexture>& textures,
+                                  const std::function<void(gl::ShaderProgram&)>& bind) {
   gl::ShaderProgram program;
   gl::RenderTarget target;
   gl::ScreenQuad quad;

@@ -28,5 +28,9 @@ struct UnitTexture {
 // set up.
 std::vector<float> RenderStreakMain(int width, int height, const std::vector<UnitTexture>& textures,
                                     const std::function<void(gl::ShaderProgram&)>& bind);
+// The same with another fragment text in place of the main program's (a variant of it).
+std::vector<float> RenderMainText(const std::string& fragment, int width, int height,
+                                  const std::vector<UnitTexture>& textures,
+                                  const std::function<void(gl::ShaderProgram&)>& bind);
 
 }  // namespace orvo::test

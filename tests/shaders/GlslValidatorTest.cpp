@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EffectProgramText.h"
+#include "fx/MainVariants.h"
 #include "fx/SafeMath.h"
 #include "orvo_core_texts.h"
 #include "shaders/ShaderLibrary.h"
@@ -150,6 +151,24 @@ TEST_F(GlslValidatorTest, EveryEmbeddedTextIsValidGlsl410) {
 TEST_F(GlslValidatorTest, AssembledStreakMainProgramIsValidGlsl410) {
   const std::string errors = Validate("streak_main", {"frag", StreakMainFragment()});
   EXPECT_TRUE(errors.empty()) << errors;
+}
+
+// Every distinct per-frame variant of the main program (the field flag counts
+// only with inertia on).
+TEST_F(GlslValidatorTest, EveryMainProgramVariantIsValidGlsl410) {
+  const std::string full = StreakMainFragment();
+  for (std::size_t bits = 0; bits < fx::kMainVariantCount; ++bits) {
+    fx::MainFeatures features;
+    features.inertia = (bits & 1u) != 0;
+    features.inertiaField = (bits & 2u) != 0;
+    features.relief = (bits & 4u) != 0;
+    features.reveal = (bits & 8u) != 0;
+    features.volume = (bits & 16u) != 0;
+    if (features.Index() != bits) continue;  // the same text as another index
+    const std::string errors = Validate("streak_main_variant" + std::to_string(bits),
+                                        {"frag", fx::VariantFragment(full, features)});
+    EXPECT_TRUE(errors.empty()) << "variant " << bits << ":\n" << errors;
+  }
 }
 
 }  // namespace

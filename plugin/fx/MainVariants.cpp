@@ -1,0 +1,53 @@
+#include "fx/MainVariants.h"
+
+namespace orvo::fx {
+namespace {
+
+std::string SwitchLine(const char* name, bool on) {
+  return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+}
+
+}  // namespace
+
+std::size_t MainFeatures::Index() const {
+  return (inertia ? 1u : 0u) | (inertia && inertiaField ? 2u : 0u) | (relief ? 4u : 0u) |
+         (reveal ? 8u : 0u) | (volume ? 16u : 0u);
+}
+
+std::string VariantDefines(const MainFeatures& features) {
+  return SwitchLine("FX_VARIANT", true) + SwitchLine("FX_RUN_INERTIA", features.inertia) +
+         SwitchLine("FX_INERTIA_FIELD", features.inertia && features.inertiaField) +
+         SwitchLine("FX_RUN_3D", features.relief) + SwitchLine("FX_RUN_REVEAL", features.reveal) +
+         SwitchLine("FX_RUN_VOLUME", features.volume);
+}
+
+std::string VariantFragment(const std::string& fullFragment, const MainFeatures& features) {
+  // The version line must stay first.
+  const std::size_t lineEnd = fullFragment.find('\n');
+  if (lineEnd == std::string::npos) return fullFragment;
+  std::string text = fullFragment;
+  text.insert(lineEnd + 1, VariantDefines(features));
+  return text;
+}
+
+gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const char* vertex,
+                                         const std::function<std::string()>& fullFragment) {
+  if (!enabled_) return nullptr;
+  const std::size_t index = features.Index();
+  gl::ShaderProgram& program = programs_[index];
+  if (program.IsReady()) return &program;
+  if (failed_[index]) return nullptr;
+  const std::string fragment = VariantFragment(fullFragment(), features);
+  if (!program.Compile(vertex, nullptr, fragment.c_str())) {
+    failed_[index] = true;
+    return nullptr;
+  }
+  return &program;
+}
+
+void MainVariants::Release() {
+  for (gl::ShaderProgram& program : programs_) program.Release();
+  failed_.fill(false);
+}
+
+}  // namespace orvo::fx
