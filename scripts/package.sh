@@ -4,8 +4,8 @@
 #   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
 # each with INSTALL.txt, LICENSE and THIRD_PARTY_NOTICES (the Linux one
 # without the Windows run-time notices). The version is the CMake project's.
-# The Linux library's debugging symbols stay beside the archive
-# (dist/Orvo_Streak.so.debug).
+# Both libraries are stripped; their debugging symbols stay beside the
+# archives (dist/Orvo_Streak.so.debug, dist/Orvo_Streak.dll.debug).
 #   --linux    only the Linux archive
 #   --windows  only the Windows archive
 set -euo pipefail
@@ -65,7 +65,10 @@ package_windows() {
   local name=orvo-ridevu-$version-windows-x64
   local dir=$stage/$name
   mkdir -p "$dir"
-  cp "$dll" "$dir/"
+  # Stripped like the Linux library; the debugging symbols stay beside the archive.
+  x86_64-w64-mingw32-objcopy --only-keep-debug "$dll" dist/Orvo_Streak.dll.debug
+  x86_64-w64-mingw32-strip --strip-unneeded -o "$dir/Orvo_Streak.dll" "$dll"
+  x86_64-w64-mingw32-objcopy --add-gnu-debuglink=dist/Orvo_Streak.dll.debug "$dir/Orvo_Streak.dll"
   # Windows text files: CRLF line ends, Windows path separators as written.
   install_note | sed 's/$/\r/' >"$dir/INSTALL.txt"
   sed 's/$/\r/' LICENSE >"$dir/LICENSE.txt"
