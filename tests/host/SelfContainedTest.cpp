@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/PluginFixture.h"
+#include "support/Sanitizers.h"
 
 namespace orvo::test {
 namespace {
@@ -39,7 +40,12 @@ TEST(SelfContained, NeedsOnlyTheRunTimesAndTheGLLibrary) {
   const std::set<std::string> allowed = {"libOpenGL.so.0", "libstdc++.so.6", "libm.so.6",
                                          "libgcc_s.so.1", "libc.so.6"};
   EXPECT_EQ(needed.count("libOpenGL.so.0"), 1u) << dynamic;
-  for (const auto& library : needed) EXPECT_EQ(allowed.count(library), 1u) << library;
+  for (const auto& library : needed) {
+    // The sanitizer build links its run-times into every module.
+    const bool sanitizerRuntime = kAddressSanitizer && (library.rfind("libasan.", 0) == 0 ||
+                                                        library.rfind("libubsan.", 0) == 0);
+    if (!sanitizerRuntime) EXPECT_EQ(allowed.count(library), 1u) << library;
+  }
 }
 
 TEST(SelfContained, NoGlewEglOrGlxSymbolIsLeftToTheLoader) {

@@ -11,6 +11,11 @@
 
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define ORVO_LEAK_CHECKED 1
+#endif
+
 #include "GlxContext.h"
 #include "Hostkit.h"
 #include "support/PluginFixture.h"
@@ -110,6 +115,12 @@ TEST(GlxContext, ChildRendersUnderGlx) {
   out.write(reinterpret_cast<const char*>(frame.rgba.data()),
             static_cast<std::streamsize>(frame.rgba.size()));
   ASSERT_TRUE(out.good());
+#ifdef ORVO_LEAK_CHECKED
+  // Mesa's GLX driver keeps a small heap in its own data until it is unloaded
+  // with the context, after which nothing points to it: leaks are looked for
+  // while it is still loaded, after everything the frames made is gone.
+  __lsan_do_leak_check();
+#endif
 }
 
 }  // namespace
