@@ -44,7 +44,9 @@ TEST(SelfContained, NeedsOnlyTheRunTimesAndTheGLLibrary) {
     // The sanitizer build links its run-times into every module.
     const bool sanitizerRuntime = kAddressSanitizer && (library.rfind("libasan.", 0) == 0 ||
                                                         library.rfind("libubsan.", 0) == 0);
-    if (!sanitizerRuntime) EXPECT_EQ(allowed.count(library), 1u) << library;
+    if (!sanitizerRuntime) {
+      EXPECT_EQ(allowed.count(library), 1u) << library;
+    }
   }
 }
 
