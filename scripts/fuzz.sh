@@ -30,8 +30,15 @@ for target in plugmain_gl plugmain_nocontext; do
   echo "== fuzz_$target for ${seconds}s"
   # -timeout: a frame at the largest viewport under the sanitizers takes a
   # second or two, more on a busy machine; a minute means a hang.
+  # With a context, leaks are looked for at exit only: llvmpipe keeps memory
+  # across inputs (its threads and caches hold it where the leak checker does
+  # not look between inputs), which the per-input check reports as a leak of
+  # swrast_dri.so's that a replay of the same input never shows.
+  per_input_leaks=1
+  [ "$target" = plugmain_gl ] && per_input_leaks=0
   rc=0
   "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=60 \
+    -detect_leaks=$per_input_leaks \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
     >"$build/fuzz_$target.log" 2>&1 || rc=$?
   grep -E "^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \
