@@ -16,10 +16,8 @@
 
 namespace orvo::test {
 
-ProcessResult RunHost(const std::string& arguments, const std::string& environment) {
+ProcessResult RunShell(const std::string& command) {
   ProcessResult result;
-  const std::string command =
-      environment + " '" + std::string(ORVO_HOST_PATH) + "' " + arguments + " 2>&1";
   std::FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return result;
   char buffer[4096];
@@ -28,6 +26,10 @@ ProcessResult RunHost(const std::string& arguments, const std::string& environme
   const int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
+}
+
+ProcessResult RunHost(const std::string& arguments, const std::string& environment) {
+  return RunShell(environment + " '" + std::string(ORVO_HOST_PATH) + "' " + arguments + " 2>&1");
 }
 
 std::string ScratchFolder(const std::string& name) {

@@ -13,6 +13,8 @@ struct ProcessResult {
 // Runs orvo-host with `arguments` (a shell-quoted text), with `environment`
 // ("NAME=VALUE ...") added to its environment.
 ProcessResult RunHost(const std::string& arguments, const std::string& environment = "");
+// A shell command line as it is, its standard output collected.
+ProcessResult RunShell(const std::string& command);
 
 // A fresh, empty folder under the build tree for one test.
 std::string ScratchFolder(const std::string& name);

@@ -40,18 +40,7 @@ std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
-// A shell command line as it is, its standard output collected.
-orvo::test::ProcessResult RunShell(const std::string& command) {
-  orvo::test::ProcessResult result;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int status = pclose(pipe);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+using orvo::test::RunShell;
 
 std::string MakeCard(const std::string& path) {
   orvohost::Image card(48, 27, false);
