@@ -137,7 +137,10 @@ TEST(RenderPipeline, ThreadedFilesAreByteForByteTheSerialOnes) {
        f + "/@%02d.png",
        {f + "/@00.png", f + "/@05.png", f + "/@11.png"}},
       {"clip with audio re-encoded into MP4", clip, f + "/clip-@.mp4", {f + "/clip-@.mp4"}},
-      {"clip with audio copied into FFV1 Matroska", clip, f + "/clip-@.mkv", {f + "/clip-@.mkv"},
+      {"clip with audio copied into FFV1 Matroska",
+       clip,
+       f + "/clip-@.mkv",
+       {f + "/clip-@.mkv"},
        Compare::Packets},
       {"standard input to standard output",
        "render - --quiet -f nut -o - < " + f + "/demo.nut | cat > @",
@@ -159,9 +162,8 @@ TEST(RenderPipeline, DamagedInputStopsAtTheSameFrameThreadedOrSerial) {
   std::string failures[2];
   for (int serial = 0; serial < 2; ++serial) {
     const std::string output = folder + (serial ? "/serial.mov" : "/threaded.mov");
-    const auto result = RunHost("render " + clip + " --quiet -o " + output +
-                                    (serial ? " --serial" : ""),
-                                kTimeout);
+    const auto result =
+        RunHost("render " + clip + " --quiet -o " + output + (serial ? " --serial" : ""), kTimeout);
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("stopped at frame"), std::string::npos) << result.output;
     EXPECT_FALSE(FileExists(output));
@@ -180,9 +182,9 @@ TEST(RenderPipeline, FailingOutputStopsTheRenderWithTheReason) {
   // A full disk: the writes fail a few frames in, long before the last frame.
   for (const char* mode : {"", " --serial"}) {
     // Standard error to the test, standard output to the full disk.
-    const auto result = RunShell(kTimeout + " '" + ORVO_HOST_PATH + "' render " + card +
-                                 " --frames 1000000 --quiet -f nut -o -" + mode +
-                                 " 2>&1 >/dev/full");
+    const auto result =
+        RunShell(kTimeout + " '" + ORVO_HOST_PATH + "' render " + card +
+                 " --frames 1000000 --quiet -f nut -o -" + mode + " 2>&1 >/dev/full");
     EXPECT_EQ(result.exitCode, 1) << mode << ": " << result.output;
     EXPECT_NE(result.output.find("orvo-host: error: cannot write output -"), std::string::npos)
         << mode << ": " << result.output;
@@ -255,10 +257,10 @@ TEST(RenderPipeline, SignalEndsAPipedRenderCleanly) {
     const std::string log = folder + "/" + std::to_string(c.signal) + ".log";
     PipedHost host;
     // A still from standard input repeats for as many frames as asked.
-    StartPiped(host,
-               std::string("render - --frames 1000000 -f nut -o - ") +
-                   (c.keep ? "--keep-partial" : ""),
-               card, log);
+    StartPiped(
+        host,
+        std::string("render - --frames 1000000 -f nut -o - ") + (c.keep ? "--keep-partial" : ""),
+        card, log);
     // Frames are being written once the first progress line is out.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (orvo::test::ReadText(log).find(" frames ") == std::string::npos &&
