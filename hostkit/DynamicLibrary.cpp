@@ -27,9 +27,9 @@ std::string LastWindowsError() {
 
 std::unique_ptr<DynamicLibrary> DynamicLibrary::Open(const std::string& path, std::string* error) {
   // The path is UTF-8; the wide loader takes any file name Windows allows.
-  std::wstring wide(static_cast<std::size_t>(
-                        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0)),
-                    L'\0');
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0)),
+      L'\0');
   if (!wide.empty())
     MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size()));
   HMODULE module = wide.empty() ? nullptr : LoadLibraryW(wide.c_str());

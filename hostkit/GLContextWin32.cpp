@@ -53,8 +53,8 @@ HGLRC CreateCoreContext(HDC dc) {
   if (wglMakeCurrent(dc, legacy)) {
     const auto createContextAttribs = reinterpret_cast<CreateContextAttribsFn>(
         reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
-    const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1,
-                           kContextProfileMask, kContextCoreProfile, 0};
+    const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask,
+                           kContextCoreProfile,  0};
     if (createContextAttribs) core = createContextAttribs(dc, nullptr, attribs);
     wglMakeCurrent(nullptr, nullptr);
   }
@@ -79,7 +79,8 @@ std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
   result->display_ = dc;
   if (!dc || !SetPixelFormatFor(dc)) return fail("no OpenGL pixel format for the hidden window");
   HGLRC context = CreateCoreContext(dc);
-  if (!context) return fail("no OpenGL 4.1 core context can be created (wglCreateContextAttribsARB)");
+  if (!context)
+    return fail("no OpenGL 4.1 core context can be created (wglCreateContextAttribsARB)");
   result->context_ = context;
   if (!result->MakeCurrent()) return fail("the OpenGL 4.1 core context cannot be made current");
   std::string glError;

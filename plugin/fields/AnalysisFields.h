@@ -66,7 +66,8 @@ class AnalysisFields {
   // restores the host's viewport after the "fields" group.
   unsigned RunStab(const StabInputs& in, const gl::ScreenQuad& quad);
   // The "fields" group: mask, blurs, smoothing, low-res motion (while motionEnabled), frame step,
-  // physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its target exists.
+  // physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its
+  // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
   // Outputs the main pass binds (texture names, 0 when absent):
@@ -132,7 +133,7 @@ class AnalysisFields {
   TargetPair smoothedPair_;
   TargetPair motionPair_;
   TargetPair physPair_;
-  TargetPair springPair_;  // shares the physics pair's index
+  TargetPair springPair_;                    // shares the physics pair's index
   PhysicsFramebuffers physicsFramebuffers_;  // spring k and physField k together
   gl::RenderTarget inertiaField_;
   int fieldWidth_ = 0;

@@ -12,10 +12,10 @@ bool PhysicsFramebuffers::Create(const TargetPair& spring, const TargetPair& phy
     glGenFramebuffers(1, &framebuffers_[k]);
     if (framebuffers_[k] == 0) return Release(), false;
     gl::ScopedFBOBinding bind(framebuffers_[k], gl::ScopedFBOBinding::RestorePrevious);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           spring[k].Texture(), 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D,
-                           phys[k].Texture(), 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, spring[k].Texture(),
+                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, phys[k].Texture(),
+                           0);
     glDrawBuffers(2, kBuffers);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       return Release(), false;

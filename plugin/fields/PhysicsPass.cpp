@@ -7,8 +7,8 @@
 
 namespace orvo::fields {
 
-void DrawPhysicsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                     unsigned framebuffer, int width, int height, const PhysicsValues& values) {
+void DrawPhysicsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad, unsigned framebuffer,
+                     int width, int height, const PhysicsValues& values) {
   gl::ScopedFBOBinding bind(framebuffer, gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, width, height);
   gl::ScopedShaderBinding use(program.Name());

@@ -41,8 +41,8 @@ std::string DocumentsFolder() {
   HMODULE shell = LoadLibraryW(L"shell32.dll");
   if (!shell) return {};
   std::string result;
-  const auto getFolderPath =
-      reinterpret_cast<GetFolderPathFn>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathW")));
+  const auto getFolderPath = reinterpret_cast<GetFolderPathFn>(
+      reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathW")));
   wchar_t path[MAX_PATH] = {};
   constexpr int kCsidlPersonal = 0x0005;
   if (getFolderPath && getFolderPath(nullptr, kCsidlPersonal, nullptr, 0, path) == S_OK)

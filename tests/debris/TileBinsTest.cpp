@@ -118,7 +118,10 @@ class TileBins : public orvo::test::GLTest {
     for (int r = 0; r < kStateRowCount; ++r) {
       std::vector<float> row(static_cast<std::size_t>(kPieceCount) * 4);
       for (int i = 0; i < kPieceCount; ++i) {
-        const auto& src = r == 0 ? pieces[i].s0 : r == 1 ? pieces[i].s1 : r == 2 ? pieces[i].s2 : pieces[i].s3;
+        const auto& src = r == 0   ? pieces[i].s0
+                          : r == 1 ? pieces[i].s1
+                          : r == 2 ? pieces[i].s2
+                                   : pieces[i].s3;
         std::copy(src.begin(), src.end(), &row[static_cast<std::size_t>(i) * 4]);
       }
       glBindTexture(GL_TEXTURE_2D, rows_[r].Texture());
@@ -131,8 +134,8 @@ class TileBins : public orvo::test::GLTest {
   // (origin at (5, 3)), binned or visiting every piece; returns the host
   // target. It holds floats, so that contributions too faint for 8 bits count.
   std::vector<float> Composite(const gl::RenderTarget& fx, const MaterialPreset& preset,
-                                      int outWidth, int outHeight, bool binned,
-                                      std::vector<std::array<unsigned, 4>>* binsOut = nullptr) {
+                               int outWidth, int outHeight, bool binned,
+                               std::vector<std::array<unsigned, 4>>* binsOut = nullptr) {
     gl::RenderTarget host, bins;
     EXPECT_TRUE(host.Create(outWidth + 10, outHeight + 7, GL_RGBA32F));
     const float aspect = static_cast<float>(fx.Width()) / static_cast<float>(fx.Height());
@@ -222,7 +225,8 @@ TEST_F(TileBins, EveryMaterialComposesBitIdenticallyToVisitingAllPieces) {
       SCOPED_TRACE(std::string(s.name) + ", preset row " + std::to_string(row));
       Write(MakePieces(100u + static_cast<unsigned>(row), s.outWidth, s.outHeight, aspect));
       std::vector<std::array<unsigned, 4>> bins;
-      const auto binned = Composite(fx, kMaterialPresets[row], s.outWidth, s.outHeight, true, &bins);
+      const auto binned =
+          Composite(fx, kMaterialPresets[row], s.outWidth, s.outHeight, true, &bins);
       const auto all = Composite(fx, kMaterialPresets[row], s.outWidth, s.outHeight, false);
       EXPECT_EQ(DifferingPixels(binned, all), 0);
       // The bins narrow the work: a tile lists far fewer than the ~85 live pieces.

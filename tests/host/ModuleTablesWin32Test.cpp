@@ -69,8 +69,8 @@ TEST(ModuleTables, ExportsExactlyTheTwoEntryPointsUndecorated) {
 TEST(ModuleTables, ImportsOnlyLibrariesWindowsShips) {
   HMODULE module = PluginModule();
   ASSERT_NE(module, nullptr);
-  const std::set<std::string> system = {"kernel32.dll", "user32.dll",   "gdi32.dll",
-                                        "opengl32.dll", "msvcrt.dll",   "advapi32.dll",
+  const std::set<std::string> system = {"kernel32.dll", "user32.dll", "gdi32.dll",
+                                        "opengl32.dll", "msvcrt.dll", "advapi32.dll",
                                         "ucrtbase.dll", "shell32.dll"};
   const std::set<std::string> imported = ImportedLibraries(module);
   EXPECT_TRUE(imported.count("opengl32.dll"));

@@ -94,8 +94,9 @@ TEST(LoadCycle, ScanningHundredsOfTimesKeepsResidentMemoryFlat) {
   constexpr int kCycles = 300;
   for (int i = 0; i < kCycles; ++i) ASSERT_NO_FATAL_FAILURE(ScanOnce());
   const long grown = ResidentBytes() - before;
-  std::printf("%d load-scan-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB a cycle)\n",
-              kCycles, before / 1024, grown / 1024, grown / 1024.0 / kCycles);
+  std::printf(
+      "%d load-scan-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB a cycle)\n",
+      kCycles, before / 1024, grown / 1024, grown / 1024.0 / kCycles);
   // A leak of even 8 kB per cycle would grow by 2.4 MB; allow 1 MB of slack
   // for the allocator's own bookkeeping.
   if (!orvo::test::kAddressSanitizer) {

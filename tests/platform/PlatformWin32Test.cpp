@@ -41,7 +41,10 @@ TEST(PlatformWin32, WidenPathReadsUtf8ThenTheAnsiCodePage) {
   } const cases[] = {
       {"empty", "", u""},
       {"ASCII", "C:\\Users\\a b\\perf.log", u"C:\\Users\\a b\\perf.log"},
-      {"two-byte letters", "Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe"},
+      {"two-byte letters",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e",
+       u"Gr\u00FC\u00DFe"},
       {"three-byte letters", "\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
       {"outside the basic plane", "\xF0\x9F\x8E\xA5", u"\U0001F3A5"},
   };

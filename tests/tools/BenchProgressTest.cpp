@@ -18,8 +18,8 @@ TEST(BenchProgress, LiveLineOnATerminalOnly) {
   EXPECT_NO_THROW(nlohmann::json::parse(piped.output)) << piped.output;
 
   // script(1) gives the program a terminal for its standard output and error.
-  const std::string command = "script -qec \"'" + std::string(ORVO_HOST_PATH) + "' " + arguments +
-                              "\" /dev/null";
+  const std::string command =
+      "script -qec \"'" + std::string(ORVO_HOST_PATH) + "' " + arguments + "\" /dev/null";
   std::FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;

@@ -12,8 +12,8 @@ TEST(DemoFrame, OnlyNearbyPartsGiveTheSameFrameAsEveryPart) {
     double seconds;
   };
   // Sizes with odd sides and other aspects; times across the dance.
-  const Case cases[] = {{640, 360, 0.0},  {640, 360, 1.37}, {1280, 720, 2.9}, {97, 55, 0.6},
-                        {64, 36, 3.3},    {360, 640, 1.1},  {33, 19, 2.05},  {200, 200, 0.25}};
+  const Case cases[] = {{640, 360, 0.0}, {640, 360, 1.37}, {1280, 720, 2.9}, {97, 55, 0.6},
+                        {64, 36, 3.3},   {360, 640, 1.1},  {33, 19, 2.05},   {200, 200, 0.25}};
   for (const Case& c : cases) {
     const orvohost::Image fast = orvohost::RenderDemoFrame(c.width, c.height, c.seconds);
     const orvohost::Image every = orvohost::RenderDemoFrameEveryPart(c.width, c.height, c.seconds);

@@ -37,14 +37,14 @@ TEST(SheetCells, EachCellIsTheLastFrameOfItsOwnRender) {
   const char* lengths[] = {"0.4", "0.9"};
   for (int row = 0; row < 2; ++row)
     for (int column = 0; column < 3; ++column) {
-      const std::string cell = std::string("Direction=") + directions[column] +
-                               " Length=" + lengths[row];
+      const std::string cell =
+          std::string("Direction=") + directions[column] + " Length=" + lengths[row];
       const std::string output =
           folder + "/cell" + std::to_string(row) + std::to_string(column) + ".png";
       // --at 0.3 at 30 fps shows frame 9, the tenth.
       const auto render = RunHost("render " + common + "--frames 10 --param Mix=0.9 --param " +
-                                  "Direction=" + directions[column] + " --param Length=" +
-                                  lengths[row] + " -o " + output);
+                                  "Direction=" + directions[column] +
+                                  " --param Length=" + lengths[row] + " -o " + output);
       ASSERT_EQ(render.exitCode, 0) << cell << ": " << render.output;
       const orvohost::Image expected = ReadPng(output);
       ASSERT_EQ(expected.width, kCellWidth);

@@ -101,7 +101,9 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   const int width = input.width, height = input.height;
   DecodeAhead decoded(
       *input.source,
-      [width, height](Image&& frame) { return Resized(ToPremultiplied(std::move(frame)), width, height); },
+      [width, height](Image&& frame) {
+        return Resized(ToPremultiplied(std::move(frame)), width, height);
+      },
       frameCount, kDecodeDepth);
   Progress progress("sheet " + options.output, static_cast<long>(cells.size()) * frameCount,
                     options.quiet);
