@@ -78,29 +78,4 @@ void GLContext::ReleaseCurrent() {
   if (d != EGL_NO_DISPLAY) eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
-std::string GLContext::VersionString() const {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return v ? v : "";
-}
-
-std::string GLContext::Renderer() const {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return v ? v : "";
-}
-
-bool LoadHostGL(std::string* error) {
-  // Debian's GLEW is built for GLX: under EGL it loads the core entry points and
-  // then reports "no GLX display". The 4.1 flag tells whether the API is there.
-  const GLenum result = glewInit();
-  if (result == GLEW_OK || (result == GLEW_ERROR_NO_GLX_DISPLAY && GLEW_VERSION_4_1)) {
-    if (GLEW_VERSION_4_1) {
-      while (glGetError() != GL_NO_ERROR) {
-      }
-      return true;
-    }
-  }
-  if (error) *error = "the current GL context does not offer OpenGL 4.1 core";
-  return false;
-}
-
 }  // namespace hostkit

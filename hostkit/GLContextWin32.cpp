@@ -105,25 +105,4 @@ bool GLContext::MakeCurrent() {
 
 void GLContext::ReleaseCurrent() { wglMakeCurrent(nullptr, nullptr); }
 
-std::string GLContext::VersionString() const {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  return v ? v : "";
-}
-
-std::string GLContext::Renderer() const {
-  const auto* v = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  return v ? v : "";
-}
-
-bool LoadHostGL(std::string* error) {
-  const GLenum result = glewInit();
-  if (result == GLEW_OK && GLEW_VERSION_4_1) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    return true;
-  }
-  if (error) *error = "the current GL context does not offer OpenGL 4.1 core";
-  return false;
-}
-
 }  // namespace hostkit

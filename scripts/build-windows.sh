@@ -12,21 +12,10 @@ if [ "${1:-}" = "--tests" ]; then
   shift
 fi
 
-sudo_cmd=()
-[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 [ "$tests" = ON ] && packages+=(googletest)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh --only "${packages[@]}"
 
-scripts/fetch-glew-source.sh >/dev/null
 
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_BUILD_TESTS=$tests -DORVO_WARNINGS_AS_ERRORS=ON "$@"

@@ -13,8 +13,11 @@ packages=(
   libglfw3-dev libimgui-dev xvfb xauth zip
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
+# --only PACKAGE...: those packages instead (the Windows build and its tests).
 if [ "${1:-}" = "--fuzz" ]; then
   packages=(clang libclang-rt-dev)
+elif [ "${1:-}" = "--only" ]; then
+  packages=("${@:2}")
 fi
 
 missing=()
