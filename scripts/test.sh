@@ -3,8 +3,7 @@
 # whole test suite through CTest on a headless OpenGL 4.1 core context.
 #   --sanitize  the same in its own build folder (build-sanitize) with ASan,
 #               UBSan and LSan; every finding is fatal.
-#   --soak      only the soak test, long (ORVO_SOAK_FRAMES, default 10000),
-#               with its memory check on.
+#   --soak      only the soak test, long (ORVO_SOAK_FRAMES, default 10000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-}
@@ -46,7 +45,7 @@ case "$mode" in
     build=${BUILD_DIR:-build}
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$build" -j2 --target test_soak
-    ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-10000} ORVO_SOAK_CHECK_MEMORY=1 "$build/tests/test_soak"
+    ORVO_SOAK_FRAMES=${ORVO_SOAK_FRAMES:-10000} "$build/tests/test_soak"
     ;;
   *)
     echo "usage: $0 [--sanitize | --soak]" >&2

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <psapi.h>
 #else
+#include <malloc.h>
 #include <unistd.h>
 #endif
 
@@ -54,8 +55,11 @@ bool LibraryIsMapped(const std::string& path) {
   return GetModuleHandleA(name.c_str()) != nullptr;
 }
 #else
-// Resident set size of this process in bytes.
+// Resident set size of this process in bytes, once the allocator has given
+// back its free pages: the GL driver's threads free into arenas of their own,
+// whose pages otherwise stay resident and move the figure by megabytes.
 long ResidentBytes() {
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   long totalPages = 0, residentPages = 0;
   statm >> totalPages >> residentPages;
@@ -159,11 +163,12 @@ TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
       "a cycle)\n",
       cycles, before / 1024, grown / 1024, grown / 1024.0 / cycles);
   EXPECT_TRUE(orvo::test::GLNames::Live().DifferencesFrom(namesBefore).empty());
-  // Unlike scanning, a cycle with an instance leaves about 100 kB of resident
-  // memory behind on llvmpipe (not yet traced to its owner); 160 kB a cycle
-  // allows that and still fails on a leaked field set, megabytes each.
+  // What remains on llvmpipe is the driver settling: the heap ends at the
+  // same figure after 200 cycles as after 600, the resident size about 0.5
+  // and 2.5 MB up. 16 kB a cycle allows that and still fails on a leaked
+  // field set, megabytes each.
   if (!orvo::test::kAddressSanitizer && !RunningUnderWine()) {
-    EXPECT_LT(grown, 1024L * 1024 + cycles * 160L * 1024)
+    EXPECT_LT(grown, 2048L * 1024 + cycles * 16L * 1024)
         << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
   }
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
