@@ -1,7 +1,9 @@
 // plugMain driven by fuzzer-made call sequences on a current headless GL 4.1
 // core context, with a real input texture and host framebuffer. Besides the
 // sanitizers' findings, a frame the plugin reports as drawn must hold valid
-// premultiplied colour.
+// premultiplied colour, and once the sequence has let go of its instances
+// every GL object the plugin made must be gone: the driver's memory is out of
+// the leak checker's sight.
 #include <GL/glew.h>
 
 #include <cmath>
@@ -13,6 +15,7 @@
 
 #include "CallSequence.h"
 #include "GLContext.h"
+#include "support/GLNames.h"
 
 namespace {
 
@@ -22,6 +25,7 @@ constexpr int kH = 18;
 struct Host {
   std::unique_ptr<hostkit::GLContext> context;
   orvo::fuzz::HostSide side;
+  orvo::test::GLNames names;  // the host's own objects
 };
 
 void CheckOutput() {
@@ -82,6 +86,7 @@ Host& TheHost() {
     h.side.inputTexture = texture;
     h.side.framebuffer = framebuffer;
     h.side.checkOutput = CheckOutput;
+    h.names = orvo::test::GLNames::Live();
     return h;
   }();
   return host;
@@ -97,6 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   glClear(GL_COLOR_BUFFER_BIT);
   orvo::fuzz::RunCallSequence(data, size, host.side);
   while (glGetError() != GL_NO_ERROR) {
+  }
+  const std::vector<std::string> left = orvo::test::GLNames::Live().DifferencesFrom(host.names);
+  if (!left.empty()) {
+    for (const std::string& line : left)
+      std::fprintf(stderr, "GL objects left behind: %s\n", line.c_str());
+    std::abort();
   }
   return 0;
 }
