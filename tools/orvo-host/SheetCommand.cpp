@@ -1,7 +1,7 @@
 // orvo-host sheet: a labelled grid of one moment of the clip, one cell per
 // swept parameter value. Every cell is a fresh instance that renders every
-// frame from the start of the input up to --at, so the temporal passes
-// (motion history, physics, debris) are warmed up exactly as in a render.
+// frame from --start up to --at seconds after it, at the same host times and
+// fitted alike, so that it ends exactly as a render from --start would.
 // The cells' instances share the context and take each decoded frame in turn.
 #include <algorithm>
 #include <cmath>
@@ -98,12 +98,11 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     runners.push_back(std::make_unique<FrameRunner>(host, input.width, input.height, assignments));
     runners.back()->SetFit(options.in.fit);
   }
-  const int width = input.width, height = input.height;
+  // Every cell fits the input alike (--fit), so the first cell's runner
+  // brings each frame to the viewport for all of them.
+  const FrameRunner& fitter = *runners.front();
   DecodeAhead decoded(
-      *input.source,
-      [width, height](Image&& frame) {
-        return Resized(ToPremultiplied(std::move(frame)), width, height);
-      },
+      *input.source, [&fitter](Image&& frame) { return fitter.ToViewport(std::move(frame)); },
       frameCount, kDecodeDepth);
   Progress progress("sheet " + options.output, static_cast<long>(cells.size()) * frameCount,
                     options.quiet);
@@ -111,7 +110,7 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   Image frame;
   while (decoded.Next(&frame)) {
     for (auto& runner : runners) {
-      runner->RenderViewport(frame, frames / input.fps);
+      runner->RenderViewport(frame, options.in.start + frames / input.fps);
       progress.Update(++done);
     }
     ++frames;
@@ -121,7 +120,7 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   const auto info = host.Plugin().Info();
   char title[160];
   std::snprintf(title, sizeof title, "%s  t=%.2fs  %dx%d", info ? info->name.c_str() : "plugin",
-                (frames - 1) / input.fps, input.width, input.height);
+                options.in.start + (frames - 1) / input.fps, input.width, input.height);
   const int gridWidth = static_cast<int>(columns) * cellWidth + kPad;
   Image sheet(std::max(gridWidth, TextWidth(title, 2) + 2 * kPad),
               static_cast<int>(rows) * cellHeight + titleHeight, false);

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   AddRepeatable(sheetCommand, "--sweep", sheet.sweeps,
                 "NAME=A:B:N, NAME=V1,V2,... or an option NAME (all labels); one or two");
   AddRepeatable(sheetCommand, "--param", sheet.params, "NAME=VALUE held in every cell");
-  sheetCommand->add_option("--at", sheet.at, "time of the frame shown, seconds (default 1)");
+  sheetCommand->add_option("--at", sheet.at,
+                           "seconds after --start of the frame shown (default 1)");
   sheetCommand->add_flag("-q,--quiet", sheet.quiet, "no progress output");
   sheetCommand->add_option("--background", sheet.background, "cell background colour");
   sheetCommand->add_option("--wrap", sheet.wrap, "with one sweep: start a new row after N cells");
