@@ -6,10 +6,6 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <malloc.h>
-#include <psapi.h>
-#else
-#include <malloc.h>
-#include <unistd.h>
 #endif
 
 #include <cstdio>
@@ -21,19 +17,14 @@
 #include "Hostkit.h"
 #include "support/GLNames.h"
 #include "support/GLTestContext.h"
+#include "support/ProcessMemory.h"
 #include "support/Sanitizers.h"
 
 namespace {
 
-#if defined(_WIN32)
-// Working set of this process in bytes.
-long ResidentBytes() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
-  return static_cast<long>(counters.WorkingSetSize);
-}
+using orvo::test::ResidentBytes;
 
+#if defined(_WIN32)
 // Bytes in use in the C run-time's heap, which the plugin allocates from. Under
 // Wine the GL driver's own memory (the host system's heap, LLVM's code) moves
 // the working set by megabytes either way, so GL cycles are judged by this.
@@ -55,17 +46,6 @@ bool LibraryIsMapped(const std::string& path) {
   return GetModuleHandleA(name.c_str()) != nullptr;
 }
 #else
-// Resident set size of this process in bytes, once the allocator has given
-// back its free pages: the GL driver's threads free into arenas of their own,
-// whose pages otherwise stay resident and move the figure by megabytes.
-long ResidentBytes() {
-  malloc_trim(0);
-  std::ifstream statm("/proc/self/statm");
-  long totalPages = 0, residentPages = 0;
-  statm >> totalPages >> residentPages;
-  return residentPages * sysconf(_SC_PAGESIZE);
-}
-
 bool RunningUnderWine() { return false; }
 
 bool LibraryIsMapped(const std::string& path) {

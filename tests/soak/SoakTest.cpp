@@ -11,13 +11,11 @@
 
 #include <GL/glew.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
@@ -27,6 +25,7 @@
 #include "Hostkit.h"
 #include "support/GLNames.h"
 #include "support/PluginFixture.h"
+#include "support/ProcessMemory.h"
 #include "support/Sanitizers.h"
 #include "support/StreakCatalogue.h"
 
@@ -49,18 +48,14 @@ int SoakFrames() {
 
 // What the process holds: the bytes the C heap has handed out and not had
 // back (blind to fragmentation and to the driver's own mappings), and the
-// resident size after the allocator has given its free pages back.
+// resident size.
 struct Memory {
   long heap = 0, resident = 0;
 
   static Memory Now() {
-    malloc_trim(0);
     Memory m;
+    m.resident = ResidentBytes();
     m.heap = static_cast<long>(mallinfo2().uordblks);
-    std::ifstream statm("/proc/self/statm");
-    long totalPages = 0, residentPages = 0;
-    statm >> totalPages >> residentPages;
-    m.resident = residentPages * sysconf(_SC_PAGESIZE);
     return m;
   }
 };
