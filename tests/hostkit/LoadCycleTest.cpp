@@ -5,7 +5,6 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#include <malloc.h>
 #endif
 
 #include <cstdio>
@@ -24,18 +23,15 @@ namespace {
 
 using orvo::test::ResidentBytes;
 
-#if defined(_WIN32)
-// Bytes in use in the C run-time's heap, which the plugin allocates from. Under
-// Wine the GL driver's own memory (the host system's heap, LLVM's code) moves
-// the working set by megabytes either way, so GL cycles are judged by this.
-long HeapBytesInUse() {
-  _HEAPINFO entry{};
-  long inUse = 0;
-  while (_heapwalk(&entry) == _HEAPOK)
-    if (entry._useflag == _USEDENTRY) inUse += static_cast<long>(entry._size);
-  return inUse;
-}
+using orvo::test::HeapBytesInUse;
 
+// Set before any test of this program makes its context, so every test here
+// draws with the rasteriser on the drawing thread: the memory figures of the
+// cycles then repeat to the kilobyte.
+[[maybe_unused]] const bool kRasterisingOnTheDrawingThread =
+    (orvo::test::RasteriseOnTheDrawingThread(), true);
+
+#if defined(_WIN32)
 bool RunningUnderWine() {
   return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 }
@@ -126,30 +122,31 @@ TEST(LoadCycle, InstantiatingAndRenderingHundredsOfTimesLeavesNothingBehind) {
   for (int i = 0; i < 10; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
   const orvo::test::GLNames namesBefore = orvo::test::GLNames::Live();
   const long before = ResidentBytes();
-#if defined(_WIN32)
   const long heapBefore = HeapBytesInUse();
-#endif
   const int cycles = UseCycles();
   for (int i = 0; i < cycles; ++i) ASSERT_NO_FATAL_FAILURE(UseOnce(output, input));
   const long grown = ResidentBytes() - before;
-#if defined(_WIN32)
   const long heapGrown = HeapBytesInUse() - heapBefore;
-  std::printf("C run-time heap in use: %+ld bytes over %d cycles (%+.1f a cycle)\n", heapGrown,
-              cycles, static_cast<double>(heapGrown) / cycles);
-  EXPECT_LT(heapGrown, cycles * 4096L) << "the heap kept " << heapGrown << " bytes";
-#endif
   std::printf(
-      "%d load-instantiate-render-unload cycles: resident %ld kB before, %+ld kB after (%+.2f kB "
-      "a cycle)\n",
-      cycles, before / 1024, grown / 1024, grown / 1024.0 / cycles);
+      "%d load-instantiate-render-unload cycles: heap in use %+ld bytes (%+.1f a cycle); "
+      "resident %ld kB before, %+ld kB after (%+.2f kB a cycle)\n",
+      cycles, heapGrown, static_cast<double>(heapGrown) / cycles, before / 1024, grown / 1024,
+      grown / 1024.0 / cycles);
   EXPECT_TRUE(orvo::test::GLNames::Live().DifferencesFrom(namesBefore).empty());
-  // What remains on llvmpipe is the driver settling: the heap ends at the
-  // same figure after 200 cycles as after 600, the resident size about 0.5
-  // and 2.5 MB up. 16 kB a cycle allows that and still fails on a leaked
-  // field set, megabytes each.
-  if (!orvo::test::kAddressSanitizer && !RunningUnderWine()) {
-    EXPECT_LT(grown, 2048L * 1024 + cycles * 16L * 1024)
-        << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
+  // On llvmpipe the heap ends 75 kB up and the resident size 0.25 MB, after
+  // 200 cycles as after 600 (the driver settling); in Wine's C run-time heap
+  // each load keeps under 1 kB. A live instance holds 29 MB of heap with its
+  // programs, so these catch a lost one as well as 2 kB lost a cycle.
+  // The address sanitizer's quarantine holds freed memory on purpose; there
+  // the leak sanitizer checks instead. Under Wine the working set moves by
+  // megabytes with the host system's own heap and LLVM's code.
+  if (!orvo::test::kAddressSanitizer) {
+    EXPECT_LT(heapGrown, 256L * 1024 + cycles * 2048L)
+        << "the heap kept " << heapGrown / 1024 << " kB over " << cycles << " cycles";
+    if (!RunningUnderWine()) {
+      EXPECT_LT(grown, 1024L * 1024 + cycles * 8L * 1024)
+          << "grew by " << grown / 1024 << " kB over " << cycles << " cycles";
+    }
   }
   EXPECT_FALSE(LibraryIsMapped(ORVO_PLUGIN_PATH)) << "the library stayed loaded";
 }

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,25 +45,25 @@ int SoakFrames() {
   return frames > 0 ? frames : 600;
 }
 
-// What the process holds: the bytes the C heap has handed out and not had
-// back (blind to fragmentation and to the driver's own mappings), and the
-// resident size.
+// Set before the context is made: the soak's memory figures then move with
+// what it draws, not with the timing of the driver's threads.
+[[maybe_unused]] const bool kRasterisingOnTheDrawingThread = (RasteriseOnTheDrawingThread(), true);
+
 struct Memory {
   long heap = 0, resident = 0;
 
   static Memory Now() {
     Memory m;
     m.resident = ResidentBytes();
-    m.heap = static_cast<long>(mallinfo2().uordblks);
+    m.heap = HeapBytesInUse();
     return m;
   }
 };
 
 // Frames of the settling run, and how far the memory may stray from where it
 // stood after it. Once the driver's caches are full the figures only wander
-// with what is in flight in its threads (on llvmpipe: about 2 MB of heap and
-// 15 MB resident either way, over runs of any length); a leak of a few
-// hundred bytes a frame shows in the long run.
+// with the sizes last drawn (on llvmpipe under 1 MB either way); a leak of a
+// few hundred bytes a frame shows in the long run.
 constexpr int kWarmUpFrames = 400;
 constexpr long kHeapSlack = 4L << 20;
 constexpr long kResidentSlack = 24L << 20;

@@ -3,11 +3,13 @@
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <malloc.h>
 #include <psapi.h>
 #else
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #endif
 
@@ -25,6 +27,25 @@ long ResidentBytes() {
   long totalPages = 0, residentPages = 0;
   statm >> totalPages >> residentPages;
   return residentPages * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+long HeapBytesInUse() {
+#if defined(_WIN32)
+  _HEAPINFO entry{};
+  long inUse = 0;
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) inUse += static_cast<long>(entry._size);
+  return inUse;
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>(info.uordblks + info.hblkhd);
+#endif
+}
+
+void RasteriseOnTheDrawingThread() {
+#if !defined(_WIN32)
+  setenv("LP_NUM_THREADS", "0", /*overwrite=*/0);
 #endif
 }
 
