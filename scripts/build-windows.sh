@@ -16,7 +16,6 @@ packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 [ "$tests" = ON ] && packages+=(googletest)
 scripts/install-deps.sh --only "${packages[@]}"
 
-
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_BUILD_TESTS=$tests -DORVO_WARNINGS_AS_ERRORS=ON "$@"
 if [ "$tests" = ON ]; then

@@ -20,6 +20,9 @@ orvohost::Image ReadPng(const std::string& path) {
   return image;
 }
 
+// The sheet's layout: the padding around cells and the title band's height.
+constexpr int kPad = 6, kTitle = 26;
+
 // Channel values of the cell at (left, top) of the sheet that differ from the render.
 int DifferingValues(const orvohost::Image& sheet, int left, int top,
                     const orvohost::Image& expected) {
@@ -41,7 +44,7 @@ TEST(SheetCells, EachCellIsTheLastFrameOfItsOwnRender) {
                                 folder + "/sheet.png");
   ASSERT_EQ(sheetRun.exitCode, 0) << sheetRun.output;
   const orvohost::Image sheet = ReadPng(folder + "/sheet.png");
-  constexpr int kPad = 6, kTitle = 26, kCellWidth = 64, kCellHeight = 36;
+  constexpr int kCellWidth = 64, kCellHeight = 36;
   const int rowHeight = (sheet.height - kTitle) / 2;  // a cell and its label band
 
   const char* directions[] = {"0", "90", "180"};
@@ -85,7 +88,6 @@ TEST(SheetCells, CellsFollowStartAndFitAsARenderDoes) {
       {"fill", "--size 36x36 --fit fill", 36, 36},
       {"start", "--start 0.2", 64, 36},
   };
-  constexpr int kPad = 6, kTitle = 26;
   for (const Case& c : cases) {
     const std::string common = input + c.options + " --param Mix=0.9 ";
     const std::string sheetPath = folder + "/" + c.name + "-sheet.png";
