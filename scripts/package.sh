@@ -2,7 +2,7 @@
 # Builds the release libraries and writes the archives into dist/:
 #   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped
 #   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
-# each with INSTALL.txt, LICENSE and THIRD_PARTY_NOTICES (the Linux one
+# each with INSTALL.txt, LICENSE (MIT) and THIRD_PARTY_NOTICES (the Linux one
 # without the Windows run-time notices). The version is the CMake project's.
 # Both libraries are stripped; their debugging symbols stay beside the
 # archives (dist/Orvo_Streak.so.debug, dist/Orvo_Streak.dll.debug).
