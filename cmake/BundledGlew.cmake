@@ -4,13 +4,10 @@
 # none of it. ORVO_GLEW_SOURCE_DIR points at the unpacked source.
 set(ORVO_GLEW_SOURCE_DIR "${PROJECT_SOURCE_DIR}/third_party/glew" CACHE PATH
     "GLEW source folder (scripts/fetch-glew-source.sh)")
-if(NOT EXISTS "${ORVO_GLEW_SOURCE_DIR}/src/glew.c"
-   AND ORVO_GLEW_SOURCE_DIR STREQUAL "${PROJECT_SOURCE_DIR}/third_party/glew")
-  execute_process(COMMAND "${PROJECT_SOURCE_DIR}/scripts/fetch-glew-source.sh"
-                  OUTPUT_QUIET RESULT_VARIABLE _orvo_glew_fetch)
-endif()
+# Configuring installs nothing: scripts/install-deps.sh fetches the source.
 if(NOT EXISTS "${ORVO_GLEW_SOURCE_DIR}/src/glew.c")
-  message(FATAL_ERROR "GLEW source not found in ${ORVO_GLEW_SOURCE_DIR}: run scripts/fetch-glew-source.sh")
+  # A leading blank keeps CMake from wrapping the hint.
+  message(FATAL_ERROR " GLEW source missing in ${ORVO_GLEW_SOURCE_DIR}: run scripts/install-deps.sh (or scripts/fetch-glew-source.sh)")
 endif()
 
 add_library(orvo_glew STATIC "${ORVO_GLEW_SOURCE_DIR}/src/glew.c")

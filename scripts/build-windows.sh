@@ -3,6 +3,7 @@
 # MinGW-w64 (installed here when missing) and GLEW compiled in from Debian's
 # source package. With --tests the Windows test programs are built as well.
 # Usage: scripts/build-windows.sh [--tests] [extra CMake arguments]
+# BUILD_DIR names the build folder (default build-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,15 +17,16 @@ packages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64)
 [ "$tests" = ON ] && packages+=(googletest)
 scripts/install-deps.sh --only "${packages[@]}"
 
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
+build=${BUILD_DIR:-build-windows}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_BUILD_TESTS=$tests -DORVO_WARNINGS_AS_ERRORS=ON "$@"
 if [ "$tests" = ON ]; then
-  cmake --build build-windows -j"$(nproc)"
+  cmake --build "$build" -j"$(nproc)"
 else
-  cmake --build build-windows -j"$(nproc)" --target Orvo_Streak
+  cmake --build "$build" -j"$(nproc)" --target Orvo_Streak
 fi
 
-dll=build-windows/Orvo_Streak.dll
+dll=$build/Orvo_Streak.dll
 # Only Windows' own DLLs may be imported, and only the two entry points exported.
 imports=$(x86_64-w64-mingw32-objdump -p "$dll" | sed -n 's/^\s*DLL Name: //p' | tr "A-Z" "a-z" | LC_ALL=C sort -u)
 for name in $imports; do

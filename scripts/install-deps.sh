@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests, the demo and the release
 # archives need; only what is missing. Needs root (or sudo) when something is
-# missing. Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh).
+# missing. Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh);
+# this is the only script that installs anything, configuring the build never does.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libegl-dev libgl-dev libx11-dev libgl1-mesa-dri libegl-mesa0 dpkg-dev
+  libegl-dev libgl-dev libx11-dev libgl1-mesa-dri libegl-mesa0
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
@@ -19,6 +20,8 @@ if [ "${1:-}" = "--fuzz" ]; then
 elif [ "${1:-}" = "--only" ]; then
   packages=("${@:2}")
 fi
+# dpkg-source unpacks GLEW's source below, whatever else was asked for.
+packages+=(dpkg-dev)
 
 missing=()
 for p in "${packages[@]}"; do

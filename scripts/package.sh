@@ -55,7 +55,7 @@ package_windows() {
     echo "package: scripts/build-windows.sh is missing, so the Windows library cannot be built" >&2
     return 1
   fi
-  scripts/build-windows.sh
+  BUILD_DIR=build-windows scripts/build-windows.sh
   local dll=build-windows/Orvo_Streak.dll
   if [ ! -f "$dll" ]; then
     echo "package: scripts/build-windows.sh did not produce $dll" >&2

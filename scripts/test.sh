@@ -7,6 +7,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=${1:-}
+
+# The build folder is emptied first, so it must be one: missing, empty, or
+# holding a CMakeCache.txt, and neither the checkout nor a folder around it.
+check_build_dir() {
+  local dir=$1 real
+  real=$(realpath -m -- "$dir")
+  case "$PWD/" in
+    "$real"/*)
+      echo "test: BUILD_DIR=$dir is the checkout or holds it; give a build folder such as build" >&2
+      exit 2
+      ;;
+  esac
+  if [ -d "$dir" ] && [ ! -f "$dir/CMakeCache.txt" ] && [ -n "$(ls -A -- "$dir")" ]; then
+    echo "test: BUILD_DIR=$dir is not a build folder (no CMakeCache.txt) and not empty; nothing deleted" >&2
+    exit 2
+  fi
+  if [ -e "$dir" ] && [ ! -d "$dir" ]; then
+    echo "test: BUILD_DIR=$dir is not a folder" >&2
+    exit 2
+  fi
+}
+case "$mode" in
+  "" | --soak) check_build_dir "${BUILD_DIR:-build}" ;;
+  --sanitize) check_build_dir "${BUILD_DIR:-build-sanitize}" ;;
+esac
+
 scripts/install-deps.sh
 export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
 

@@ -21,7 +21,8 @@
 namespace orvo::test {
 namespace {
 
-constexpr const char* kValidator = "/usr/bin/glslangValidator";
+// Found by CMake (find_program); empty when it was not installed.
+constexpr const char* kValidator = ORVO_GLSLANG_VALIDATOR;
 constexpr const char* kStubMain = "void main()\n{\n\tfragColor = vec4(0.0);\n}\n";
 constexpr const char* kMainSwitches =
     "#define FX_GENERIC_INERTIA 1\n#define FX_MAKE_3D 1\n#define FX_MOTION_REVEAL 1\n";
@@ -131,8 +132,9 @@ std::vector<std::string> EmbeddedFiles() {
 class GlslValidatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(FileExists(kValidator))
-        << kValidator << " is missing: install the Debian package glslang-tools";
+    ASSERT_TRUE(*kValidator != '\0' && FileExists(kValidator))
+        << "glslangValidator was not found when the build was configured: install the Debian "
+           "package glslang-tools and configure again";
   }
 };
 
