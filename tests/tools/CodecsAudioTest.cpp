@@ -39,6 +39,7 @@ TEST(Codecs, EachCodecIsWrittenWithAlphaWhereItCanCarryIt) {
       {"vp9", "vp9.webm", "vp9", true},         {"qtrle", "qtrle.mov", "qtrle", true},
       {"png", "png.mov", "png", true},          {"", "default.mkv", "ffv1", true},
       {"", "default.webm", "vp9", true},        {"", "default.mov", "png", true},
+      {"hevc", "hevc.mov", "hevc", false},
   };
   for (const Case& c : cases) {
     const std::string output = folder + "/" + c.file;
@@ -48,6 +49,10 @@ TEST(Codecs, EachCodecIsWrittenWithAlphaWhereItCanCarryIt) {
     ASSERT_EQ(result.exitCode, 0) << c.file << ": " << result.output;
     const auto probe = orvo::test::ProbeVideo(output);
     EXPECT_EQ(probe.codec, c.probed) << c.file;
+    // QuickTime and Apple devices play HEVC in MP4 and MOV only as 'hvc1'.
+    if (std::string(c.probed) == "hevc") {
+      EXPECT_EQ(probe.tag, "hvc1") << c.file;
+    }
     // The demo figure stands on a transparent background.
     if (std::string(c.probed) == "vp9") {
       EXPECT_TRUE(probe.alphaTagged) << c.file;

@@ -241,6 +241,8 @@ VideoProbe ProbeVideo(const std::string& path) {
     const AVDictionaryEntry* alpha =
         av_dict_get(format->streams[index]->metadata, "alpha_mode", nullptr, 0);
     probe.alphaTagged = alpha && std::string(alpha->value) == "1";
+    for (int shift = 0; shift < 32 && parameters->codec_tag; shift += 8)
+      probe.tag += static_cast<char>((parameters->codec_tag >> shift) & 0xff);
   }
   avformat_close_input(&format);
   return probe;

@@ -39,6 +39,7 @@ struct VideoProbe {
   std::string pixelFormat;   // of the stream
   std::string container;     // the demuxer's name
   bool alphaTagged = false;  // VP9 in WebM: alpha_mode=1 on the stream
+  std::string tag;           // the stream's four-character code ("hvc1"), empty when none
 };
 VideoProbe ProbeVideo(const std::string& path);
 

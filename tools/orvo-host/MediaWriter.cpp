@@ -266,6 +266,11 @@ class VideoSink : public FrameSink {
                     [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
     stream_ = avformat_new_stream(muxer_, nullptr);
     avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    // QuickTime and Apple devices play HEVC only when tagged 'hvc1' (parameter
+    // sets in the sample description), not FFmpeg's default 'hev1'.
+    const std::string muxerName = muxer_->oformat->name;
+    if (codec->id == AV_CODEC_ID_HEVC && (muxerName == "mp4" || muxerName == "mov"))
+      stream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     stream_->time_base = encoder_->time_base;
     stream_->avg_frame_rate = rate;
     if (alpha && std::string(codec->name) == "libvpx-vp9")
