@@ -36,7 +36,8 @@ TEST(BuildFolderGuard, TestScriptRefusesWhatIsNoBuildFolder) {
   const fs::path checkout = fs::path(ORVO_BINARY_DIR) / "test-output" / "guard-checkout";
   fs::remove_all(checkout);
   fs::create_directories(checkout / "scripts");
-  fs::copy_file(fs::path(ORVO_SOURCE_DIR) / "scripts" / "test.sh", checkout / "scripts" / "test.sh");
+  fs::copy_file(fs::path(ORVO_SOURCE_DIR) / "scripts" / "test.sh",
+                checkout / "scripts" / "test.sh");
   Touch(checkout / "README.md");
   fs::create_directories(checkout / "notes");
   Touch(checkout / "notes" / "plan.txt");
@@ -57,7 +58,7 @@ TEST(BuildFolderGuard, TestScriptRefusesWhatIsNoBuildFolder) {
   };
   for (const Case& c : cases) {
     const ShellRun run = RunShell("cd '" + checkout.string() + "' && BUILD_DIR='" + c.buildDir +
-                             "' bash scripts/test.sh " + c.mode);
+                                  "' bash scripts/test.sh " + c.mode);
     EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(c.says), std::string::npos) << c.name << "\n" << run.output;
     EXPECT_TRUE(fs::exists(checkout / "README.md")) << c.name;

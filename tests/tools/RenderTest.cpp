@@ -76,9 +76,19 @@ TEST(ParamsListing, TableAndJsonListAllParameters) {
   ASSERT_EQ(table.exitCode, 0) << table.output;
   std::size_t lines = 0;
   for (char ch : table.output) lines += ch == '\n';
-  EXPECT_EQ(lines, 23u) << "a header and 22 parameters:\n" << table.output;
+  EXPECT_EQ(lines, 45u) << "a header and 22 parameters, each with its description:\n"
+                        << table.output;
   EXPECT_NE(table.output.find("Render Scale"), std::string::npos);
   EXPECT_NE(table.output.find("Alpha (OrvoAlpha), Luma Key"), std::string::npos);
+  // "Debris" and "Material" say what they need to show anything.
+  const auto debris = table.output.find("\n12    Debris");
+  ASSERT_NE(debris, std::string::npos) << table.output;
+  const auto debrisLine = table.output.find('\n', debris + 1) + 1;
+  const std::string description =
+      table.output.substr(debrisLine, table.output.find('\n', debrisLine) - debrisLine);
+  EXPECT_EQ(description.rfind("      ", 0), 0u) << description;
+  for (const char* needed : {"\"Material\"", "\"Scope\" \"Person\"", "\"Luma Key\""})
+    EXPECT_NE(description.find(needed), std::string::npos) << needed << " in " << description;
 
   const auto json = RunHost("params --json");
   ASSERT_EQ(json.exitCode, 0) << json.output;
@@ -88,6 +98,10 @@ TEST(ParamsListing, TableAndJsonListAllParameters) {
   EXPECT_EQ(parameters[5].at("displayName"), "Volume 3D");
   EXPECT_EQ(parameters[15].at("options").size(), 12u);
   EXPECT_EQ(parameters[21].at("options")[3], "50%");
+  for (const auto& parameter : parameters)
+    EXPECT_FALSE(parameter.value("description", "").empty()) << parameter.dump();
+  EXPECT_NE(parameters[15].at("description").get<std::string>().find("\"Debris\""),
+            std::string::npos);
 }
 
 TEST(ContactSheet, GridHasOneCellPerValueWithLabels) {

@@ -42,6 +42,7 @@ class MediaFile : public FrameSource {
   double Fps() const override { return fps_; }
   long FrameCountHint() const override { return still_ ? 1 : frameCount_; }
   bool IsStill() const override { return still_; }
+  bool IsOpaque() const override { return opaque_; }
 
   bool Next(Image* out) override {
     if (haveFirst_) {
@@ -95,6 +96,8 @@ class MediaFile : public FrameSource {
     // the size is known before any GL work.
     if (!Decode(&first_)) throw HostError("cannot decode any frame of input " + path);
     haveFirst_ = true;
+    for (std::size_t i = 3; i < first_.rgba.size() && opaque_; i += 4)
+      opaque_ = first_.rgba[i] == 255;
   }
 
   void Release() {
@@ -184,6 +187,7 @@ class MediaFile : public FrameSource {
   long frameCount_ = 0;
   long decoded_ = 0;  // frames decoded from the start position
   bool still_ = false;
+  bool opaque_ = true;  // until a transparent pixel of the first frame says otherwise
   bool draining_ = false;
   double skipBefore_ = -1e300;
   Image first_;

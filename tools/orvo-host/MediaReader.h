@@ -19,6 +19,8 @@ class FrameSource {
   virtual long FrameCountHint() const = 0;
   // A still image gives the same picture for every frame.
   virtual bool IsStill() const = 0;
+  // No transparent pixel in the first frame: an alpha channel keys no figure.
+  virtual bool IsOpaque() const { return false; }
   // The next frame, or false at the end of the input.
   virtual bool Next(Image* frame) = 0;
 };

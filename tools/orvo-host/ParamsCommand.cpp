@@ -1,4 +1,5 @@
-// orvo-host params: the plugin's parameter catalogue as a table or JSON.
+// orvo-host params: the plugin's parameter catalogue as a table or JSON, each
+// parameter with a one-line description where the host knows the plugin.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "ParamDescriptions.h"
 
 namespace orvohost {
 namespace {
@@ -32,6 +34,8 @@ std::string DefaultText(const hostkit::ParameterInfo& p) {
 
 int RunParams(PluginHost& host, const ParamsOptions& options) {
   const hostkit::Catalogue& catalogue = host.Catalogue();
+  const auto info = host.Plugin().Info();
+  const std::string pluginId = info ? info->uniqueId : "";
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : catalogue.Parameters()) {
@@ -43,6 +47,8 @@ int RunParams(PluginHost& host, const ParamsOptions& options) {
                               {"default", p.defaultValue},
                               {"min", p.minimum},
                               {"max", p.maximum}};
+      const std::string description = ParamDescription(pluginId, p.name);
+      if (!description.empty()) entry["description"] = description;
       if (p.IsOption()) {
         nlohmann::json labels = nlohmann::json::array();
         for (const auto& option : p.options) labels.push_back(option.label);
@@ -57,10 +63,14 @@ int RunParams(PluginHost& host, const ParamsOptions& options) {
   }
   std::printf("%-5s %-14s %-14s %-8s %-18s %s\n", "index", "name", "display name", "type",
               "default", "range or options");
-  for (const auto& p : catalogue.Parameters())
+  for (const auto& p : catalogue.Parameters()) {
     std::printf("%-5u %-14s %-14s %-8s %-18s %s\n", p.index, p.name.c_str(), p.displayName.c_str(),
                 hostkit::TypeName(p.type).c_str(), DefaultText(p).c_str(),
                 RangeOrOptions(p).c_str());
+    // The description under its row, indented past the index.
+    const std::string description = ParamDescription(pluginId, p.name);
+    if (!description.empty()) std::printf("      %s\n", description.c_str());
+  }
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include "Animation.h"
 #include "Commands.h"
+#include "DebrisNote.h"
 #include "DecodeAhead.h"
 #include "EncodeBehind.h"
 #include "HostError.h"
@@ -75,6 +76,7 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
+  PrintNote(DebrisNote(runner.Instance(), plan, options.in.start, input.source->IsOpaque()));
   if (!options.savePreset.empty()) {
     plan.Apply(runner.Instance(), 0.0, options.in.start);
     SavePreset(options.savePreset, host, runner.Instance());

@@ -10,6 +10,7 @@
 
 #include "BitmapFont.h"
 #include "Commands.h"
+#include "DebrisNote.h"
 #include "DecodeAhead.h"
 #include "HostError.h"
 #include "InputSelection.h"
@@ -97,6 +98,12 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
       assignments.push_back({sweeps[s].name, sweeps[s].values[cell.index[s]]});
     runners.push_back(std::make_unique<FrameRunner>(host, input.width, input.height, assignments));
     runners.back()->SetFit(options.in.fit);
+  }
+  for (auto& runner : runners) {
+    const std::string note = DebrisNote(runner->Instance(), input.source->IsOpaque());
+    if (note.empty()) continue;
+    PrintNote(note);
+    break;
   }
   // Every cell fits the input alike (--fit), so the first cell's runner
   // brings each frame to the viewport for all of them.

@@ -1,0 +1,14 @@
+// One line per parameter of the Orvo Ridevu plugin (identifier "Q7R2") saying
+// what it does, for `params` and the preview's tooltips. FFGL carries no
+// per-parameter description, so the host keeps them.
+#pragma once
+
+#include <string>
+
+namespace orvohost {
+
+// The description of parameter `name` of the plugin with identifier
+// `pluginId`; empty for another plugin or an unknown name.
+std::string ParamDescription(const std::string& pluginId, const std::string& name);
+
+}  // namespace orvohost
