@@ -34,6 +34,21 @@ Image OverBackground(const Image& premultiplied, const Colour& background) {
   return out;
 }
 
+Image OverCheckerboard(const Image& premultiplied, int square) {
+  Image out(premultiplied.width, premultiplied.height, true);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const unsigned grey = ((x / square + y / square) % 2 == 0) ? kCheckerLight : kCheckerDark;
+      const std::uint8_t* s = premultiplied.At(x, y);
+      std::uint8_t* d = out.At(x, y);
+      const unsigned inverse = 255u - s[3];
+      for (int c = 0; c < 3; ++c)
+        d[c] = static_cast<std::uint8_t>(std::min(255u, s[c] + (grey * inverse + 127) / 255));
+      d[3] = 255;
+    }
+  return out;
+}
+
 Image Resized(const Image& image, int width, int height) {
   if (image.width == width && image.height == height) return image;
   Image out(width, height, image.premultiplied);

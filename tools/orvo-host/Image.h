@@ -30,6 +30,11 @@ Image ToPremultiplied(Image image);
 Image ToStraight(Image image);
 // A premultiplied image over an opaque colour: the result is opaque.
 Image OverBackground(const Image& premultiplied, const Colour& background);
+// A premultiplied image over a grey checkerboard of `square`-pixel squares
+// (light at the top-left), as pictures with transparent parts are shown.
+constexpr int kCheckerSquare = 8;
+constexpr std::uint8_t kCheckerLight = 0x99, kCheckerDark = 0x66;
+Image OverCheckerboard(const Image& premultiplied, int square = kCheckerSquare);
 // Bilinear resampling (premultiplied images resample without fringes).
 Image Resized(const Image& image, int width, int height);
 

@@ -1,14 +1,18 @@
 // orvo-host preview: a window showing the input through the plugin as it
 // plays, with a panel holding a control per parameter. The plugin renders in
-// the window's own GL 4.1 core context; each output is read back, laid over
-// black and shown 1:1 at the window's top left, the panel beside it.
+// the window's own GL 4.1 core context; each output is read back, laid over a
+// checkerboard (so transparent parts show) and shown at the window's top
+// left, 1:1 or scaled down to fit beside the panel. The window never exceeds
+// the monitor's work area; it is made tall enough for every control.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -20,9 +24,11 @@
 
 #include "Animation.h"
 #include "Commands.h"
+#include "DebrisNote.h"
 #include "HostError.h"
 #include "InputSelection.h"
 #include "MediaWriter.h"
+#include "ParamDescriptions.h"
 #include "Preset.h"
 
 namespace orvohost {
@@ -32,6 +38,8 @@ namespace {
 constexpr int kPanelWidth = 360;
 constexpr int kMinimumHeight = 560;
 constexpr double kDemoSeconds = 4.0;
+// Lines of the debris note when it shows (wrapped at the panel's width).
+constexpr int kNoteLines = 5;
 
 // Under the leak checker, leaks are looked for before glfwTerminate: Mesa's GLX
 // driver (swrast_dri.so) keeps a heap of two 56-byte blocks in its own data
@@ -46,20 +54,57 @@ void CheckLeaksWhileTheDriverIsLoaded() {
 }
 
 // The window and Dear ImGui, torn down after everything made in its context.
+// The panel's height for `parameters` controls with Dear ImGui's default font
+// and spacing: the title bar, three rows of buttons and figures, the status
+// line, a separator, a row per control and room for the debris note.
+int PanelHeight(std::size_t parameters) {
+  const ImGuiStyle style;
+  const float font = 13.0f;  // the built-in font's size
+  const float frame = font + 2 * style.FramePadding.y;
+  const float row = frame + style.ItemSpacing.y;
+  const float text = font + style.ItemSpacing.y;
+  const float height = frame + 2 * style.WindowPadding.y + 2 * row + 2 * text +
+                       style.ItemSpacing.y + static_cast<float>(parameters) * row +
+                       kNoteLines * text;
+  return static_cast<int>(std::ceil(height));
+}
+
 class PreviewWindow {
  public:
-  PreviewWindow(int width, int height) {
+  // Room for the picture and the panel, within the primary monitor's work area.
+  PreviewWindow(int pictureWidth, int pictureHeight, int panelHeight) {
     if (!glfwInit()) throw HostError("cannot open a window: no display (is DISPLAY set?)");
+    int width = pictureWidth + kPanelWidth;
+    int height = std::max({pictureHeight, panelHeight, kMinimumHeight});
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+      glfwGetMonitorWorkarea(monitor, &areaX, &areaY, &areaWidth, &areaHeight);
+    if (areaWidth > 0 && areaHeight > 0) {
+      width = std::min(width, areaWidth);
+      height = std::min(height, areaHeight);
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     window_ = glfwCreateWindow(width, height, "orvo-host preview", nullptr, nullptr);
     if (!window_) {
       glfwTerminate();
       throw HostError("cannot open a window with an OpenGL 4.1 core context");
     }
+    // The window manager's frame must fit too: shrink by it and place the
+    // window inside the work area.
+    int left = 0, top = 0, right = 0, bottom = 0;
+    glfwGetWindowFrameSize(window_, &left, &top, &right, &bottom);
+    if (areaWidth > 0 && areaHeight > 0) {
+      width = std::min(width, areaWidth - left - right);
+      height = std::min(height, areaHeight - top - bottom);
+      glfwSetWindowSize(window_, std::max(1, width), std::max(1, height));
+      glfwSetWindowPos(window_, areaX + left, areaY + top);
+    }
+    glfwShowWindow(window_);
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
     IMGUI_CHECKVERSION();
@@ -93,8 +138,11 @@ class DisplayTexture {
     if (!texture_) {
       glGenTextures(1, &texture_);
       glBindTexture(GL_TEXTURE_2D, texture_);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      // Linear: exact at 1:1 (texel centres), smooth when scaled down.
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -103,11 +151,18 @@ class DisplayTexture {
     width_ = opaque.width;
     height_ = opaque.height;
   }
-  void Draw() const {
-    if (!texture_) return;
+  // At the top left of an area of width x height, 1:1 when it fits, else
+  // scaled down whole to whole pixels; returns the scale.
+  double Draw(int width, int height) const {
+    if (!texture_ || width_ < 1 || height_ < 1) return 1.0;
+    const double scale =
+        std::min({1.0, static_cast<double>(width) / width_, static_cast<double>(height) / height_});
+    const float shownWidth = std::max(1.0f, std::floor(static_cast<float>(width_ * scale)));
+    const float shownHeight = std::max(1.0f, std::floor(static_cast<float>(height_ * scale)));
     ImGui::GetBackgroundDrawList()->AddImage(
         reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)), ImVec2(0, 0),
-        ImVec2(static_cast<float>(width_), static_cast<float>(height_)));
+        ImVec2(shownWidth, shownHeight));
+    return scale;
   }
 
  private:
@@ -146,14 +201,18 @@ class Preview {
         options_(options),
         plan_(PlanParameters(host, options.preset, options.params, options.ease, options.bpm)),
         input_(SelectInput(options.in, kDemoSeconds)),
-        window_(input_.width + kPanelWidth, std::max(input_.height, kMinimumHeight)) {
+        window_(input_.width, input_.height, PanelHeight(host.Catalogue().Parameters().size())) {
     for (const auto& text : options.sets) sets_.push_back(ParseAssignment(text));
     host_.Validate(sets_);
     host_.AdoptCurrentContext();
+    // A scripted run ignores the pointer, so that wherever it rests no
+    // tooltip or hover lands in the screenshot.
+    if (options.frames > 0) ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NoMouse;
     runner_ = std::make_unique<FrameRunner>(host_, input_.width, input_.height, plan_.constants);
     runner_->SetFit(options.in.fit);
     // --set goes through the same path as the panel's controls.
     for (const auto& set : sets_) SetControl(set.name, set.value);
+    PrintNote(DebrisNote(runner_->Instance(), plan_, options.in.start, input_.source->IsOpaque()));
     ReadControls();
   }
 
@@ -178,7 +237,11 @@ class Preview {
       if (scripted && done_ >= options_.frames) {
         if (!options_.screenshot.empty())
           WritePng(options_.screenshot, Screenshot(window_.Handle()));
-        std::printf("preview: %ld frames, last %.1f ms\n", done_, frameMs_);
+        int width = 0, height = 0;
+        glfwGetWindowSize(window_.Handle(), &width, &height);
+        std::printf("preview: %ld frames, last %.1f ms; window %dx%d, picture at %.0f%%, %s\n",
+                    done_, frameMs_, width, height, 100.0 * pictureScale_,
+                    panelScrolls_ ? "panel scrolls" : "every control in view");
         break;
       }
       glfwSwapBuffers(window_.Handle());
@@ -212,10 +275,9 @@ class Preview {
   }
 
   void ShowPicture() {
-    const Colour black{0, 0, 0, 255};
     const Image& shown =
         before_ ? Resized(ToPremultiplied(frame_), input_.width, input_.height) : output_;
-    display_.Show(OverBackground(shown, black));
+    display_.Show(OverCheckerboard(shown));
   }
 
   void SetControl(const std::string& name, const std::string& value) {
@@ -234,7 +296,9 @@ class Preview {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     ImGui::NewFrame();
-    display_.Draw();
+    int windowWidth = 0, windowHeight = 0;
+    glfwGetWindowSize(window_.Handle(), &windowWidth, &windowHeight);
+    pictureScale_ = display_.Draw(windowWidth - kPanelWidth, windowHeight);
     DrawPanel();
     ImGui::Render();
     int width = 0, height = 0;
@@ -260,7 +324,8 @@ class Preview {
     if (ImGui::Button("Step")) step_ = true, playing_ = false;
     ImGui::SameLine();
     if (ImGui::Checkbox("Before", &before_)) ShowPicture();
-    ImGui::Text("frame %ld  %.2f s  %.1f ms", done_, seconds_, frameMs_);
+    ImGui::Text("frame %ld  %.2f s  %.1f ms  picture %.0f%%", done_, seconds_, frameMs_,
+                100.0 * pictureScale_);
     if (ImGui::Button("Save preset")) {
       const std::string path =
           options_.savePreset.empty() ? FreeName("orvo-preset", ".json") : options_.savePreset;
@@ -277,9 +342,22 @@ class Preview {
     ImGui::Separator();
     ImGui::PushItemWidth(170);
     const auto& parameters = host_.Catalogue().Parameters();
-    for (std::size_t i = 0; i < parameters.size(); ++i) DrawControl(parameters[i], &values_[i]);
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      DrawControl(parameters[i], &values_[i]);
+      // The debris note goes under the last debris control.
+      if (parameters[i].name == "Material") DrawDebrisNote();
+    }
     ImGui::PopItemWidth();
+    panelScrolls_ = ImGui::GetScrollMaxY() > 0.0f;
     ImGui::End();
+  }
+
+  void DrawDebrisNote() {
+    const std::string note = DebrisNote(runner_->Instance(), input_.source->IsOpaque());
+    if (note.empty()) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.3f, 1.0f));
+    ImGui::TextWrapped("%s", note.c_str());
+    ImGui::PopStyleColor();
   }
 
   void DrawControl(const hostkit::ParameterInfo& parameter, float* value) {
@@ -298,6 +376,14 @@ class Preview {
     } else {
       changed =
           ImGui::SliderFloat(label.c_str(), value, parameter.minimum, parameter.maximum, "%.3f");
+    }
+    const std::string description = ParamDescription(pluginId_, parameter.name);
+    if (!description.empty() && ImGui::IsItemHovered()) {
+      ImGui::BeginTooltip();
+      ImGui::PushTextWrapPos(kPanelWidth);
+      ImGui::TextUnformatted(description.c_str());
+      ImGui::PopTextWrapPos();
+      ImGui::EndTooltip();
     }
     if (changed) {
       runner_->Instance().SetParameter(parameter.index, *value);
@@ -318,6 +404,9 @@ class Preview {
   std::string status_;
   double seconds_ = 0.0;
   double frameMs_ = 0.0;
+  double pictureScale_ = 1.0;
+  bool panelScrolls_ = false;
+  std::string pluginId_ = host_.Plugin().Info() ? host_.Plugin().Info()->uniqueId : "";
   long done_ = 0;
   long loopStart_ = 0;
   bool playing_ = true;
