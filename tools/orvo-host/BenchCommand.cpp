@@ -7,7 +7,8 @@
 // With --passes the plugin times its own pass groups ("FX_PASS_TIMES", set by
 // main before the plugin is loaded) and its report lines on standard error
 // are collected and averaged per size; the whole-call query is left out then,
-// because only one GL_TIME_ELAPSED query can run at a time.
+// because only one GL_TIME_ELAPSED query can run at a time. Only the groups
+// that do work in those frames are shown and summed.
 #include <GL/glew.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -61,7 +62,15 @@ struct SizeResult {
   Stats wall, gpu;
   bool gpuAvailable;
   std::vector<PassTimes> passReports;  // with --passes: the plugin's reports of measured frames
+  PassGroupsRun groups{};              // the pass groups that do work in these frames
 };
+
+// The plugin this host knows draws nothing in "hist", "pre" and "state"; for
+// another, those groups are shown as reported.
+bool HasMemories(const PluginHost& host) {
+  const auto info = host.Plugin().Info();
+  return !(info && info->uniqueId == "Q7R2");
+}
 
 // The plugin reports every 30 frames of its own count, which starts with the
 // process: whole multiples of 30 per size keep every report inside one size
@@ -79,6 +88,10 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   SelectedInput input = SelectInput(in, (total + 1) / (in.fps > 0 ? in.fps : 30.0));
   FrameRunner runner(host, width, height, assignments);
   runner.SetFit(options.in.fit);
+  hostkit::Instance& instance = runner.Instance();
+  const PassGroupsRun groups =
+      GroupsThatRun([&instance](const std::string& name) { return instance.GetParameter(name); },
+                    width, height, HasMemories(host));
   GLuint query = 0;
   glGenQueries(1, &query);
   std::vector<double> wall, gpu;
@@ -110,7 +123,7 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   progress.Clear();
   glDeleteQueries(1, &query);
   const bool gpuAvailable = std::any_of(gpu.begin(), gpu.end(), [](double v) { return v > 0; });
-  SizeResult result{width, height, Summarise(wall), Summarise(gpu), gpuAvailable, {}};
+  SizeResult result{width, height, Summarise(wall), Summarise(gpu), gpuAvailable, {}, groups};
   if (reports) result.passReports = ParsePassReports(reports->Finish());
   return result;
 }
@@ -118,30 +131,55 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
 constexpr const char* kNoWholeCallQuery =
     "not measured with --passes: the plugin's pass timers hold the only GL_TIME_ELAPSED query";
 
-std::string PassesNote(bool software) {
+// What the per-group figures are on this renderer.
+std::string PassesNote(bool software, const std::string& renderer) {
   std::string note =
-      "GPU timer figures per pass group from the plugin's pass timing (FX_PASS_TIMES: a "
-      "GL_TIME_ELAPSED query from the start of one group to the start of the next, read back "
-      "every frame, so the waiting shows in the wall time)";
+      "the plugin's pass timing (FX_PASS_TIMES): per pass group that did work, a "
+      "GL_TIME_ELAPSED query from the start of the group to the start of the next, read back "
+      "every frame, so the waiting shows in the wall time";
   if (software)
-    note +=
-        "; on llvmpipe a timer query is no GPU measurement: each group's figure covers only "
-        "the part of its work the driver flushed inside the query, so read the wall time";
-  return note;
+    return "timer figures, not GPU time, on " + renderer + " (a software rasteriser): " + note +
+           "; each figure covers only the part of its group's work that the driver flushed "
+           "inside the query, so read the wall time";
+  return "GPU time on " + renderer + ", from " + note;
 }
 
-nlohmann::json PassesJson(const std::vector<PassTimes>& reports) {
-  if (reports.empty()) return nullptr;
-  const PassTimes mean = MeanPassTimes(reports);
-  nlohmann::json groups;
-  for (std::size_t i = 0; i < mean.size(); ++i) groups[kPassGroups[i]] = mean[i];
-  return {{"reports", reports.size()}, {"groups", groups}};
+double SumOfGroupsRun(const PassTimes& mean, const PassGroupsRun& groups) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < mean.size(); ++i)
+    if (groups[i]) sum += mean[i];
+  return sum;
+}
+
+nlohmann::json PassesJson(const SizeResult& r) {
+  if (r.passReports.empty()) return nullptr;
+  const PassTimes mean = MeanPassTimes(r.passReports);
+  nlohmann::json groups = nlohmann::json::object(), notRun = nlohmann::json::array();
+  for (std::size_t i = 0; i < mean.size(); ++i) {
+    if (r.groups[i])
+      groups[kPassGroups[i]] = mean[i];
+    else
+      notRun.push_back(kPassGroups[i]);
+  }
+  return {{"reports", r.passReports.size()},
+          {"groups", groups},
+          {"sum", SumOfGroupsRun(mean, r.groups)},
+          {"not_run", notRun}};
 }
 
 void PrintPasses(const std::vector<SizeResult>& results, const std::string& note) {
-  std::printf("\n%s, ms per frame\n", note.c_str());
+  // Columns for the groups that did work at any size; "-" where one did not.
+  PassGroupsRun shown{};
+  for (const auto& r : results)
+    for (std::size_t i = 0; i < shown.size(); ++i) shown[i] = shown[i] || r.groups[i];
+  std::printf("\npass groups, ms per frame: %s\n", note.c_str());
+  std::string notRun;
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (!shown[i]) notRun += std::string(notRun.empty() ? "" : ", ") + kPassGroups[i];
+  if (!notRun.empty()) std::printf("left out, no work in these frames: %s\n", notRun.c_str());
   std::printf("%-11s", "size");
-  for (const char* group : kPassGroups) std::printf(" %8s", group);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (shown[i]) std::printf(" %8s", kPassGroups[i]);
   std::printf(" %8s %8s\n", "sum", "reports");
   for (const auto& r : results) {
     const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
@@ -150,14 +188,22 @@ void PrintPasses(const std::vector<SizeResult>& results, const std::string& note
       continue;
     }
     const PassTimes mean = MeanPassTimes(r.passReports);
-    double sum = 0.0;
     std::printf("%-11s", size.c_str());
-    for (double v : mean) {
-      std::printf(" %8.3f", v);
-      sum += v;
+    for (std::size_t i = 0; i < mean.size(); ++i) {
+      if (!shown[i]) continue;
+      if (r.groups[i])
+        std::printf(" %8.3f", mean[i]);
+      else
+        std::printf(" %8s", "-");
     }
-    std::printf(" %8.3f %8zu\n", sum, r.passReports.size());
+    std::printf(" %8.3f %8zu\n", SumOfGroupsRun(mean, r.groups), r.passReports.size());
   }
+}
+
+// What was measured: the demo clip or the input file.
+std::string InputName(const InputOptions& in) {
+  if (in.input.empty() || in.demo) return "the built-in demo clip (a keyed figure)";
+  return in.input;
 }
 
 }  // namespace
@@ -199,18 +245,21 @@ int RunBench(PluginHost& host, const BenchOptions& options) {
                : "GPU timer query (GL_TIME_ELAPSED): time the GPU spent on the frame's commands";
   const long frames = options.passes ? RoundUpTo30(options.frames) : options.frames;
   const long warmup = options.passes ? RoundUpTo30(options.warmup) : options.warmup;
-  const std::string passesNote = PassesNote(software);
+  const std::string passesNote = PassesNote(software, renderer);
+  const std::string input = InputName(withInput.in);
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& r : results) {
       nlohmann::json size = {{"width", r.width},
                              {"height", r.height},
+                             {"fps", r.wall.median > 0 ? 1000.0 / r.wall.median : 0.0},
                              {"wall", ToJson(r.wall)},
                              {"gpu_timer", r.gpuAvailable ? ToJson(r.gpu) : nlohmann::json()}};
-      if (options.passes) size["passes_gpu_timer_ms"] = PassesJson(r.passReports);
+      if (options.passes) size["passes_gpu_timer_ms"] = PassesJson(r);
       list.push_back(size);
     }
     nlohmann::json doc = {{"renderer", renderer},
+                          {"input", input},
                           {"frames", frames},
                           {"warmup", warmup},
                           {"wall_note", "code 17 followed by glFinish"},
@@ -220,13 +269,16 @@ int RunBench(PluginHost& host, const BenchOptions& options) {
     std::cout << doc.dump(2) << "\n";
     return 0;
   }
-  std::printf("renderer: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(), frames, warmup);
-  std::printf("wall time of one frame (code 17 + glFinish), ms\n");
-  std::printf("%-11s %9s %9s %9s %9s %9s\n", "size", "median", "p10", "p90", "min", "max");
+  std::printf("renderer: %s\ninput: %s\nframes: %ld after %ld warm-up\n\n", renderer.c_str(),
+              input.c_str(), frames, warmup);
+  std::printf("wall time of one frame (code 17 + glFinish), ms; fps from the median\n");
+  std::printf("%-11s %9s %9s %9s %9s %9s %9s\n", "size", "median", "p10", "p90", "min", "max",
+              "fps");
   for (const auto& r : results)
-    std::printf("%-11s %9.2f %9.2f %9.2f %9.2f %9.2f\n",
+    std::printf("%-11s %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f\n",
                 (std::to_string(r.width) + "x" + std::to_string(r.height)).c_str(), r.wall.median,
-                r.wall.p10, r.wall.p90, r.wall.min, r.wall.max);
+                r.wall.p10, r.wall.p90, r.wall.min, r.wall.max,
+                r.wall.median > 0 ? 1000.0 / r.wall.median : 0.0);
   if (options.passes) {
     PrintPasses(results, passesNote);
     return 0;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,5 +19,17 @@ using PassTimes = std::array<double, 8>;  // milliseconds per frame, in group or
 std::vector<PassTimes> ParsePassReports(const std::string& text);
 // The mean of the reports, group by group (zeros when there is none).
 PassTimes MeanPassTimes(const std::vector<PassTimes>& reports);
+
+// The plugin times every group, also one that draws nothing, and on a
+// software rasteriser such a group's query still reports time (often the
+// figure of a neighbouring group). Which groups do work follows from the
+// framework's schedule: "fields" and "main" always; "stab" for a "Person"
+// scope with "Edge_Smooth" above 0.001 or for the motion reveal; "debris" when
+// "Material" is not "None" and "Debris" is above 0.001; "blit" otherwise when
+// "Render_Scale" renders below full size at this viewport; "hist", "pre" and
+// "state" only for an effect with those memories (`memories`).
+using PassGroupsRun = std::array<bool, 8>;
+PassGroupsRun GroupsThatRun(const std::function<std::optional<float>(const std::string&)>& valueOf,
+                            int width, int height, bool memories);
 
 }  // namespace orvohost
