@@ -67,7 +67,7 @@ TEST(DebrisNote, NamesTheParameterThatKeepsDebrisAway) {
 
 TEST(DebrisNote, RenderAndSheetSayItOnceAndOnlyWhenItHolds) {
   const std::string folder = orvo::test::ScratchFolder("debris-note");
-  const std::string note = "orvo-host: note: no debris will appear";
+  const std::string note = "no debris will appear";
   struct Case {
     const char* name;
     std::string arguments;
@@ -99,7 +99,11 @@ TEST(DebrisNote, RenderAndSheetSayItOnceAndOnlyWhenItHolds) {
       {"sheet, every cell Full Frame",
        "sheet --demo --quiet --size 32x18 --at 0 -o " + folder +
            "/sheet.png --sweep Material=Sparks,Water",
-       1, "\"Scope\""},
+       1, "appear: \"Scope\""},
+      {"sheet, one cell Full Frame",
+       "sheet --demo --quiet --size 32x18 --at 0 -o " + folder +
+           "/sheet.png --param Material=Sparks --sweep Scope",
+       1, "note: cell Scope=Full Frame: no debris"},
   };
   for (const Case& c : cases) {
     const auto result = RunHost(c.arguments + " -y");

@@ -37,6 +37,21 @@ int LabelScale(const std::string& longest, int cellWidth) {
   return TextWidth(longest, 2) + 2 * kPad <= cellWidth ? 2 : 1;
 }
 
+// The debris note for the cells, once: as it stands when every cell has it,
+// else naming the first cell that does.
+std::string SheetDebrisNote(const std::vector<std::unique_ptr<FrameRunner>>& runners,
+                            const std::vector<std::string>& labels, bool opaqueInput) {
+  std::string first, firstLabel;
+  std::size_t count = 0;
+  for (std::size_t c = 0; c < runners.size(); ++c) {
+    const std::string note = DebrisNote(runners[c]->Instance(), opaqueInput);
+    if (note.empty()) continue;
+    if (count++ == 0) first = note, firstLabel = labels[c];
+  }
+  if (count == 0 || count == runners.size()) return first;
+  return "cell " + firstLabel + ": " + first;
+}
+
 }  // namespace
 
 int RunSheet(PluginHost& host, const SheetOptions& options) {
@@ -99,12 +114,9 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
     runners.push_back(std::make_unique<FrameRunner>(host, input.width, input.height, assignments));
     runners.back()->SetFit(options.in.fit);
   }
-  for (auto& runner : runners) {
-    const std::string note = DebrisNote(runner->Instance(), input.source->IsOpaque());
-    if (note.empty()) continue;
-    PrintNote(note);
-    break;
-  }
+  std::vector<std::string> labels;
+  for (const Cell& cell : cells) labels.push_back(CellLabel(sweeps, cell.index));
+  PrintNote(SheetDebrisNote(runners, labels, input.source->IsOpaque()));
   // Every cell fits the input alike (--fit), so the first cell's runner
   // brings each frame to the viewport for all of them.
   const FrameRunner& fitter = *runners.front();

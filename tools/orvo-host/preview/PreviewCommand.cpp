@@ -53,7 +53,6 @@ void CheckLeaksWhileTheDriverIsLoaded() {
 #endif
 }
 
-// The window and Dear ImGui, torn down after everything made in its context.
 // The panel's height for `parameters` controls with Dear ImGui's default font
 // and spacing: the title bar, three rows of buttons and figures, the status
 // line, a separator, a row per control and room for the debris note.
@@ -69,6 +68,7 @@ int PanelHeight(std::size_t parameters) {
   return static_cast<int>(std::ceil(height));
 }
 
+// The window and Dear ImGui, torn down after everything made in its context.
 class PreviewWindow {
  public:
   // Room for the picture and the panel, within the primary monitor's work area.
@@ -151,10 +151,10 @@ class DisplayTexture {
     width_ = opaque.width;
     height_ = opaque.height;
   }
-  // At the top left of an area of width x height, 1:1 when it fits, else
-  // scaled down whole to whole pixels; returns the scale.
+  // At the top left of an area of width x height: 1:1 when it fits, else
+  // scaled down to fit whole; returns the scale.
   double Draw(int width, int height) const {
-    if (!texture_ || width_ < 1 || height_ < 1) return 1.0;
+    if (!texture_ || width < 1 || height < 1) return 1.0;
     const double scale =
         std::min({1.0, static_cast<double>(width) / width_, static_cast<double>(height) / height_});
     const float shownWidth = std::max(1.0f, std::floor(static_cast<float>(width_ * scale)));
