@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests (the frei0r module runs
 # through ffmpeg, melt and gst-launch-1.0), the demo and the release archives
-# need; only what is missing. Needs root (or sudo) when something is missing. Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh).
+# need; only what is missing. Needs root (or sudo) when something is missing.
+# Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh).
 set -euo pipefail
 
 packages=(
