@@ -81,7 +81,10 @@ static void* load_module(const char* path) {
 
 static void* symbol(void* module, const char* name) {
 #if defined(_WIN32)
-  return (void*)GetProcAddress((HMODULE)module, name);
+  FARPROC found = GetProcAddress((HMODULE)module, name);
+  void* pointer = NULL;
+  memcpy(&pointer, &found, sizeof pointer);
+  return pointer;
 #else
   return dlsym(module, name);
 #endif

@@ -1,0 +1,80 @@
+// The Kdenlive effect description ships beside the module: every parameter
+// of the plugin's catalogue must be in it, in order, with its default, and
+// with the range Kdenlive shows divided back to frei0r's 0..1 by "factor".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Hostkit.h"
+
+namespace {
+
+struct XmlParameter {
+  std::string type, name, defaultText, min, max, factor, paramlist;
+};
+
+std::string Attribute(const std::string& tag, const std::string& name) {
+  const std::regex pattern(" " + name + "=\"([^\"]*)\"");
+  std::smatch match;
+  return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
+}
+
+std::vector<XmlParameter> ReadDescription() {
+  std::ifstream file(std::string(ORVO_SOURCE_DIR) + "/frei0r/frei0r_orvo_ridevu.xml");
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string xml = text.str();
+  EXPECT_NE(xml.find("<effect tag=\"frei0r.orvo_ridevu\" id=\"frei0r.orvo_ridevu\">"),
+            std::string::npos);
+  std::vector<XmlParameter> parameters;
+  const std::regex tagPattern("<parameter [^>]*>");
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagPattern);
+       it != std::sregex_iterator(); ++it) {
+    const std::string tag = it->str();
+    parameters.push_back({Attribute(tag, "type"), Attribute(tag, "name"),
+                          Attribute(tag, "default"), Attribute(tag, "min"), Attribute(tag, "max"),
+                          Attribute(tag, "factor"), Attribute(tag, "paramlist")});
+  }
+  return parameters;
+}
+
+TEST(KdenliveDescription, NamesEveryParameterWithItsDefaultAndRange) {
+  std::string error;
+  auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  ASSERT_TRUE(plugin->Initialise());
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+  const std::vector<XmlParameter> described = ReadDescription();
+  ASSERT_EQ(described.size(), catalogue->Size());
+  for (std::size_t i = 0; i < described.size(); ++i) {
+    const hostkit::ParameterInfo& p = (*catalogue)[i];
+    const XmlParameter& x = described[i];
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(x.name, p.name);
+    if (p.IsOption()) {
+      EXPECT_EQ(x.type, "list");
+      std::string labels;
+      for (const auto& option : p.options) labels += (labels.empty() ? "" : ";") + option.label;
+      EXPECT_EQ(x.paramlist, labels);
+      EXPECT_EQ(x.defaultText, p.LabelFor(p.defaultValue));
+      continue;
+    }
+    EXPECT_EQ(x.type, "animated");
+    // Kdenlive hands frei0r value / factor, which the module maps over
+    // minimum..maximum: that is the value itself only for ranges from 0.
+    EXPECT_FLOAT_EQ(p.minimum, 0.0f);
+    EXPECT_FLOAT_EQ(std::strtof(x.min.c_str(), nullptr), p.minimum);
+    EXPECT_FLOAT_EQ(std::strtof(x.max.c_str(), nullptr), p.maximum);
+    EXPECT_FLOAT_EQ(std::strtof(x.factor.c_str(), nullptr), p.maximum - p.minimum);
+    EXPECT_FLOAT_EQ(std::strtof(x.defaultText.c_str(), nullptr), p.defaultValue);
+  }
+  plugin->Deinitialise();
+}
+
+}  // namespace
