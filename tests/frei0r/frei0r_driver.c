@@ -18,6 +18,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <io.h>
+#include <malloc.h>
 #include <psapi.h>
 #define DUP _dup
 #define DUP2 _dup2
@@ -116,6 +117,32 @@ static long resident_bytes(void) {
   if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
   fclose(statm);
   return resident * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+/* Bytes the C heap has handed out and not had back. On Windows the C
+ * run-time's heap, which the module and the plugin allocate from (under
+ * Wine the GL driver's memory lives outside it, and the working set moves by
+ * megabytes with the host system's own heap and LLVM's code). */
+static long heap_bytes_in_use(void) {
+#if defined(_WIN32)
+  _HEAPINFO entry;
+  long in_use = 0;
+  memset(&entry, 0, sizeof entry);
+  while (_heapwalk(&entry) == _HEAPOK)
+    if (entry._useflag == _USEDENTRY) in_use += (long)entry._size;
+  return in_use;
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return (long)(info.uordblks + info.hblkhd);
+#endif
+}
+
+static int running_under_wine(void) {
+#if defined(_WIN32)
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
+#else
+  return 0;
 #endif
 }
 
@@ -475,7 +502,7 @@ static void case_cycles(const char* folder) {
   enum { kWarmUp = 4, kCycles = 20, kContextCycles = 5 };
   char audit[512];
   unsigned counts[256];
-  long before, grown;
+  long before, grown, heap_before, heap_grown;
   int i, n;
   f0r_instance_t anchor;
   snprintf(audit, sizeof audit, "%s/frei0r-gl-audit.txt", folder);
@@ -488,13 +515,18 @@ static void case_cycles(const char* folder) {
   if (!anchor) return;
   for (i = 0; i < kWarmUp; ++i) cycle(2);
   before = resident_bytes();
+  heap_before = heap_bytes_in_use();
   for (i = 0; i < kCycles; ++i) cycle(2);
   grown = resident_bytes() - before;
-  printf("%d construct/render/destruct cycles: resident %+ld kB (%+.1f kB a cycle)\n", kCycles,
-         grown / 1024, grown / 1024.0 / kCycles);
-  /* A leak of 64x32 frame images alone would be 40 kB a cycle. */
-  CHECK(grown < 1024 * 1024, "resident memory grew by %ld kB over %d cycles", grown / 1024,
-        kCycles);
+  heap_grown = heap_bytes_in_use() - heap_before;
+  printf("%d construct/render/destruct cycles: heap %+ld bytes, resident %+ld kB\n", kCycles,
+         heap_grown, grown / 1024);
+  /* An instance's frame images at 64x32 alone are 40 kB; its FFGL instance
+   * holds megabytes. */
+  CHECK(heap_grown < 256 * 1024 + kCycles * 2048L, "the heap kept %ld kB over %d cycles",
+        heap_grown / 1024, kCycles);
+  CHECK(running_under_wine() || grown < 1024 * 1024,
+        "resident memory grew by %ld kB over %d cycles", grown / 1024, kCycles);
   n = audit_lines(audit, "instance", counts, 256);
   CHECK(n == kWarmUp + kCycles, "%d audit lines for %d cycles", n, kWarmUp + kCycles);
   for (i = kWarmUp; i < n; ++i)
@@ -504,11 +536,16 @@ static void case_cycles(const char* folder) {
 
   /* Without one, each cycle makes and ends the worker and its context. */
   before = resident_bytes();
+  heap_before = heap_bytes_in_use();
   for (i = 0; i < kContextCycles; ++i) cycle(1);
   grown = resident_bytes() - before;
-  printf("%d cycles with their own context: resident %+ld kB\n", kContextCycles, grown / 1024);
-  CHECK(grown < 8 * 1024 * 1024, "resident memory grew by %ld kB over %d context cycles",
-        grown / 1024, kContextCycles);
+  heap_grown = heap_bytes_in_use() - heap_before;
+  printf("%d cycles with their own context: heap %+ld bytes, resident %+ld kB\n", kContextCycles,
+         heap_grown, grown / 1024);
+  CHECK(heap_grown < 1024 * 1024, "the heap kept %ld kB over %d context cycles", heap_grown / 1024,
+        kContextCycles);
+  CHECK(running_under_wine() || grown < 8 * 1024 * 1024,
+        "resident memory grew by %ld kB over %d context cycles", grown / 1024, kContextCycles);
   n = audit_lines(audit, "teardown", counts, 256);
   CHECK(n == 1 + kContextCycles, "%d tear-downs for %d contexts", n, 1 + kContextCycles);
   for (i = 0; i < n; ++i)
