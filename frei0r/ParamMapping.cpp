@@ -1,6 +1,5 @@
 #include "ParamMapping.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -137,13 +136,7 @@ bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue,
     case ParamKind::Boolean:
       *ffglValue = number >= 0.5 ? 1.0f : 0.0f;
       return true;
-    case ParamKind::Option: {
-      // A number for an option list picks the option at that fraction.
-      const std::size_t count = param.ffgl.options.size();
-      const auto index = std::min(count - 1, static_cast<std::size_t>(number * count));
-      *ffglValue = param.ffgl.options[index].value;
-      return true;
-    }
+    case ParamKind::Option:  // options take text (FfglFromText)
     case ParamKind::Number:
       break;
   }
