@@ -3,10 +3,12 @@
 // RGBA) through orvo_ridevu, and every frame must equal orvo-host render of
 // the same input, time steps and parameters within 1 per channel.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -67,7 +69,9 @@ void RequireProgram(const std::string& program, const std::string& package) {
 class HostPrograms : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new std::string(orvo::test::ScratchFolder("frei0r-programs"));
+    // A folder per process: CTest runs the tests of this program side by side.
+    folder_ = new std::string(
+        orvo::test::ScratchFolder("frei0r-programs-" + std::to_string(getpid())));
     setenv("FREI0R_PATH", ORVO_FREI0R_FOLDER, 1);
     // A registry of GStreamer's own for these runs, scanned with this FREI0R_PATH.
     setenv("GST_REGISTRY", (*folder_ + "/gst-registry.bin").c_str(), 1);
@@ -82,6 +86,7 @@ class HostPrograms : public ::testing::Test {
     }
   }
   static void TearDownTestSuite() {
+    std::filesystem::remove_all(*folder_);
     delete folder_;
     folder_ = nullptr;
   }

@@ -194,10 +194,12 @@ static void thread_join(thread_t* thread) {
 /* Standard error into a file while a check runs, to read what the module said. */
 static int saved_stderr = -1;
 static char stderr_path[512];
+static const char* case_name = "";
 
 static void capture_stderr(const char* folder) {
   FILE* file;
-  snprintf(stderr_path, sizeof stderr_path, "%s/frei0r-driver-stderr.txt", folder);
+  /* One file per case: CTest runs the cases side by side. */
+  snprintf(stderr_path, sizeof stderr_path, "%s/frei0r-driver-%s-stderr.txt", folder, case_name);
   fflush(stderr);
   saved_stderr = DUP(FILENO(stderr));
   file = fopen(stderr_path, "w");
@@ -614,6 +616,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   which = argv[2];
+  case_name = which;
   folder = argv[3];
   /* llvmpipe rasterises on the drawing thread: its own threads' memory comes
    * and goes with timing and would hide a leak. */
