@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "DemoClip.h"
+#include "support/Sanitizers.h"
 #include "HostProcess.h"
 #include "Hostkit.h"
 
@@ -68,6 +69,14 @@ void RequireProgram(const std::string& program, const std::string& package) {
 
 class HostPrograms : public ::testing::Test {
  protected:
+  void SetUp() override {
+    // An instrumented module cannot be loaded into the uninstrumented
+    // programs (the sanitizer's run-time must come first); the C driver
+    // covers the module in the sanitizer build.
+    if (orvo::test::kAddressSanitizer)
+      GTEST_SKIP() << "the sanitizer build's module does not load into ffmpeg, melt or GStreamer";
+  }
+
   static void SetUpTestSuite() {
     // A folder per process: CTest runs the tests of this program side by side.
     folder_ = new std::string(

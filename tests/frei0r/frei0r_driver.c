@@ -138,6 +138,20 @@ static long heap_bytes_in_use(void) {
 #endif
 }
 
+/* The address sanitizer's quarantine holds freed memory on purpose: there
+ * its leak checker judges the memory, and these figures are not compared. */
+#if defined(__SANITIZE_ADDRESS__)
+static const int address_sanitizer = 1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+static const int address_sanitizer = 1;
+#else
+static const int address_sanitizer = 0;
+#endif
+#else
+static const int address_sanitizer = 0;
+#endif
+
 static int running_under_wine(void) {
 #if defined(_WIN32)
   return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != NULL;
@@ -525,9 +539,9 @@ static void case_cycles(const char* folder) {
          heap_grown, grown / 1024);
   /* An instance's frame images at 64x32 alone are 40 kB; its FFGL instance
    * holds megabytes. */
-  CHECK(heap_grown < 256 * 1024 + kCycles * 2048L, "the heap kept %ld kB over %d cycles",
+  CHECK(address_sanitizer || heap_grown < 256 * 1024 + kCycles * 2048L, "the heap kept %ld kB over %d cycles",
         heap_grown / 1024, kCycles);
-  CHECK(running_under_wine() || grown < 1024 * 1024,
+  CHECK(address_sanitizer || running_under_wine() || grown < 1024 * 1024,
         "resident memory grew by %ld kB over %d cycles", grown / 1024, kCycles);
   n = audit_lines(audit, "instance", counts, 256);
   CHECK(n == kWarmUp + kCycles, "%d audit lines for %d cycles", n, kWarmUp + kCycles);
@@ -544,9 +558,9 @@ static void case_cycles(const char* folder) {
   heap_grown = heap_bytes_in_use() - heap_before;
   printf("%d cycles with their own context: heap %+ld bytes, resident %+ld kB\n", kContextCycles,
          heap_grown, grown / 1024);
-  CHECK(heap_grown < 1024 * 1024, "the heap kept %ld kB over %d context cycles", heap_grown / 1024,
+  CHECK(address_sanitizer || heap_grown < 1024 * 1024, "the heap kept %ld kB over %d context cycles", heap_grown / 1024,
         kContextCycles);
-  CHECK(running_under_wine() || grown < 8 * 1024 * 1024,
+  CHECK(address_sanitizer || running_under_wine() || grown < 8 * 1024 * 1024,
         "resident memory grew by %ld kB over %d context cycles", grown / 1024, kContextCycles);
   n = audit_lines(audit, "teardown", counts, 256);
   CHECK(n == 1 + kContextCycles, "%d tear-downs for %d contexts", n, 1 + kContextCycles);
