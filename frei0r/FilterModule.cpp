@@ -41,10 +41,13 @@ std::string OneLine(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   std::string line;
   for (const char c : text) {
-    if (c == '\n')
-      line += "; ";
-    else if (c != '\r')
+    if (c == '\r') continue;
+    if (c != '\n')
       line += c;
+    else if (!line.empty() && line.back() == ':')
+      line += ' ';
+    else
+      line += "; ";
   }
   return line;
 }
