@@ -1,4 +1,5 @@
-// The Kdenlive effect description ships beside the module: every parameter
+// The parameters as frei0r hosts see them, in the shipped texts: the Kdenlive
+// effect description beside the module, where every parameter
 // of the plugin's catalogue must be in it, in order, with its default, and
 // with the range Kdenlive shows divided back to frei0r's 0..1 by "factor".
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "HostProcess.h"
 #include "Hostkit.h"
 
 namespace {
@@ -78,3 +80,15 @@ TEST(KdenliveDescription, NamesEveryParameterWithItsDefaultAndRange) {
 }
 
 }  // namespace
+
+// `orvo-host params --frei0r` prints the table README and INSTALL.txt show:
+// frei0r's types and defaults (0..1 over a range; option labels).
+TEST(Frei0rParamsTable, ShowsTypesDefaultsAndRangesAsFrei0rSeesThem) {
+  const orvo::test::ProcessResult table = orvo::test::RunHost("params --frei0r");
+  ASSERT_EQ(table.exitCode, 0) << table.output;
+  for (const char* row : {"1     Direction      double  0                  0 .. 360 as 0..1",
+                          "10    Motion_Decay   double  0.929293           0 .. 0.99 as 0..1",
+                          "15    Material       string  None               one of: None, Auto,",
+                          "17    Inertia        double  0.5                0 .. 2 as 0..1"})
+    EXPECT_NE(table.output.find(row), std::string::npos) << row << "\n" << table.output;
+}
