@@ -1,7 +1,7 @@
-// The parameters as frei0r hosts see them, in the shipped texts: the Kdenlive
-// effect description beside the module, where every parameter
-// of the plugin's catalogue must be in it, in order, with its default, and
-// with the range Kdenlive shows divided back to frei0r's 0..1 by "factor".
+// The parameters as frei0r hosts see them, in the texts that ship: the
+// Kdenlive effect description must hold every parameter of the catalogue, in
+// order, with its default and with the range Kdenlive shows divided back to
+// frei0r's 0..1 by "factor"; `orvo-host params --frei0r` prints the table.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
