@@ -1,5 +1,8 @@
 #include "GLWorker.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "GLContext.h"
 
 namespace orvo::frei0r {
@@ -65,7 +68,14 @@ void GLWorker::Loop() {
       job = jobs_.front();
       jobs_.pop_front();
     }
-    (*job)();
+    try {
+      (*job)();
+    } catch (const std::exception& e) {
+      // The caller sees the job's own result unset, which it takes as failure.
+      std::fprintf(stderr, "orvo_ridevu: a GL job failed: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "orvo_ridevu: a GL job failed\n");
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++finished_;
