@@ -24,7 +24,7 @@ endforeach()
 # llvmpipe rasterising on the drawing thread: its own threads hold memory that
 # comes and goes with timing (set here too, for Mesa under Wine).
 set_tests_properties(frei0r_driver.cycles PROPERTIES ENVIRONMENT
-  "${ORVO_TEST_ENV};WINEDEBUG=-all;LP_NUM_THREADS=0")
+  "${ORVO_TEST_ENV};WINEDEBUG=-all;LP_NUM_THREADS=0" LABELS slow)
 set_tests_properties(frei0r_driver.no-plugin PROPERTIES ENVIRONMENT
   "${ORVO_TEST_ENV};WINEDEBUG=-all;ORVO_RIDEVU_FFGL=${PROJECT_BINARY_DIR}/no-such-folder/Orvo_Streak")
 set_tests_properties(frei0r_driver.refusing PROPERTIES ENVIRONMENT
