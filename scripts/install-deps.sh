@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the demo and the release
-# archives need; only what is missing. Needs root (or sudo) when something is
-# missing. Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh);
+# Installs the Debian packages the build, the tests (the frei0r module runs
+# through ffmpeg, melt and gst-launch-1.0), the demo and the release archives
+# need; only what is missing. Needs root (or sudo) when something is missing.
+# Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh);
 # this is the only script that installs anything, configuring the build never does.
 set -euo pipefail
 
@@ -12,6 +13,8 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
   libglfw3-dev libimgui-dev xvfb xauth zip
+  frei0r-plugins-dev ffmpeg melt
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 # --only PACKAGE...: those packages instead (the Windows build and its tests).

@@ -2,7 +2,9 @@
 # Builds the release libraries and writes the archives into dist/:
 #   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped
 #   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
-# each with INSTALL.txt, LICENSE (MIT) and THIRD_PARTY_NOTICES (the Linux one
+# each with the frei0r module (orvo_ridevu.so or .dll, stripped) and the
+# Kdenlive effect description in frei0r-1/, and INSTALL.txt, LICENSE (MIT) and
+# THIRD_PARTY_NOTICES (the Linux one
 # without the Windows run-time notices). The version is the CMake project's.
 # Both libraries are stripped; their debugging symbols stay beside the
 # archives (dist/Orvo_Streak.so.debug, dist/Orvo_Streak.dll.debug).
@@ -35,10 +37,13 @@ package_linux() {
   local build=${PACKAGE_BUILD_DIR:-build-package}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON \
     -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build" -j2 --target Orvo_Streak
+  cmake --build "$build" -j2 --target Orvo_Streak orvo_ridevu
   local name=orvo-ridevu-$version-linux-x86_64
   local dir=$stage/$name
-  mkdir -p "$dir"
+  mkdir -p "$dir/frei0r-1"
+  strip --strip-unneeded -o "$dir/frei0r-1/orvo_ridevu.so" "$build/frei0r-1/orvo_ridevu.so"
+  chmod 0644 "$dir/frei0r-1/orvo_ridevu.so"
+  cp frei0r/frei0r_orvo_ridevu.xml "$dir/frei0r-1/"
   objcopy --only-keep-debug "$build/Orvo_Streak.so" dist/Orvo_Streak.so.debug
   strip --strip-unneeded -o "$dir/Orvo_Streak.so" "$build/Orvo_Streak.so"
   objcopy --add-gnu-debuglink=dist/Orvo_Streak.so.debug "$dir/Orvo_Streak.so"
@@ -64,7 +69,10 @@ package_windows() {
   command -v zip >/dev/null || scripts/install-deps.sh
   local name=orvo-ridevu-$version-windows-x64
   local dir=$stage/$name
-  mkdir -p "$dir"
+  mkdir -p "$dir/frei0r-1"
+  x86_64-w64-mingw32-strip --strip-unneeded -o "$dir/frei0r-1/orvo_ridevu.dll" \
+    build-windows/frei0r-1/orvo_ridevu.dll
+  cp frei0r/frei0r_orvo_ridevu.xml "$dir/frei0r-1/"
   # Stripped like the Linux library; the debugging symbols stay beside the archive.
   x86_64-w64-mingw32-objcopy --only-keep-debug "$dll" dist/Orvo_Streak.dll.debug
   x86_64-w64-mingw32-strip --strip-unneeded -o "$dir/Orvo_Streak.dll" "$dll"

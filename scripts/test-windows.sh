@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows DLL and the host-facing tests, cross-built with MinGW-w64 and
+# The Windows DLL, its frei0r module and the host-facing tests (with the
+# frei0r module's C driver, one test per case), cross-built with MinGW-w64 and
 # run through CTest under Wine on an Xvfb display (Wine's WGL hands out a
 # Mesa llvmpipe OpenGL 4.1 core context there). Installs what is missing.
 # When the Linux suite has run in build/, its frame of the shared test clip is

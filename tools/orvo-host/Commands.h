@@ -62,6 +62,7 @@ struct PreviewOptions {
 
 struct ParamsOptions {
   bool json = false;
+  bool frei0r = false;  // the parameters as the frei0r module orvo_ridevu shows them
 };
 
 struct SheetOptions {

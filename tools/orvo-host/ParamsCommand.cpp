@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "ParamDescriptions.h"
+#include "ParamMapping.h"
 
 namespace orvohost {
 namespace {
@@ -30,12 +31,28 @@ std::string DefaultText(const hostkit::ParameterInfo& p) {
   return label.empty() ? Number(p.defaultValue) : label;
 }
 
+// The table of the frei0r module: the same names, frei0r's types, defaults
+// as frei0r hosts read them (0..1 over a range; option labels).
+int PrintFrei0rParams(const hostkit::Catalogue& catalogue) {
+  static const char* const kTypes[] = {"bool", "double", "color", "position", "string"};
+  std::printf("%-5s %-14s %-7s %-18s %s\n", "index", "name", "type", "default", "takes");
+  for (const auto& p : orvo::frei0r::MapCatalogue(catalogue)) {
+    const std::string value = p.kind == orvo::frei0r::ParamKind::Option
+                                  ? orvo::frei0r::OptionLabel(p, p.ffgl.defaultValue)
+                                  : Number(static_cast<float>(Frei0rNumber(p, p.ffgl.defaultValue)));
+    std::printf("%-5u %-14s %-7s %-18s %s\n", p.ffgl.index, p.ffgl.name.c_str(),
+                kTypes[p.frei0rType], value.c_str(), orvo::frei0r::AllowedValues(p).c_str());
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunParams(PluginHost& host, const ParamsOptions& options) {
   const hostkit::Catalogue& catalogue = host.Catalogue();
   const auto info = host.Plugin().Info();
   const std::string pluginId = info ? info->uniqueId : "";
+  if (options.frei0r) return PrintFrei0rParams(catalogue);
   if (options.json) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& p : catalogue.Parameters()) {

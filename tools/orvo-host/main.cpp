@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
   orvohost::ParamsOptions params;
   CLI::App* paramsCommand = app.add_subcommand("params", "list the plugin's parameters");
   paramsCommand->add_flag("--json", params.json, "print JSON");
+  paramsCommand->add_flag("--frei0r", params.frei0r, "as frei0r hosts see them (orvo_ridevu)");
 
   orvohost::SheetOptions sheet;
   CLI::App* sheetCommand = app.add_subcommand("sheet", "a labelled grid of parameter values");

@@ -1,0 +1,111 @@
+#include "FilterInstance.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace orvo::frei0r {
+
+FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width, int height,
+                               double secondsPerTimeUnit)
+    : params_(params),
+      width_(width),
+      height_(height),
+      secondsPerTimeUnit_(secondsPerTimeUnit),
+      values_(params.size()),
+      changed_(params.size(), false),
+      rejected_(params.size()),
+      labels_(params.size()) {
+  for (std::size_t i = 0; i < params.size(); ++i) values_[i] = params[i].ffgl.defaultValue;
+}
+
+FilterInstance::~FilterInstance() = default;
+
+void FilterInstance::Reject(int index, const std::string& valueText, const std::string& why) {
+  // Hosts such as MLT set every parameter before every frame: one line per
+  // refused value, not one per frame.
+  if (rejected_[index] == valueText) return;
+  rejected_[index] = valueText;
+  std::fprintf(stderr, "orvo_ridevu: %s; %s stays as it was\n", why.c_str(),
+               params_[index].ffgl.name.c_str());
+}
+
+void FilterInstance::SetValue(int index, const void* value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  const Frei0rParam& param = params_[index];
+  std::lock_guard<std::mutex> lock(valuesMutex_);
+  float ffgl = 0.0f;
+  std::string error;
+  if (param.kind == ParamKind::Option) {
+    const char* text = *static_cast<const char* const*>(value);
+    const std::string given = text ? text : "";
+    if (!FfglFromText(param, given, &ffgl, &error)) {
+      Reject(index, given, error);
+      return;
+    }
+  } else {
+    const double number = *static_cast<const double*>(value);
+    if (!FfglFromNumber(param, number, &ffgl, &error)) {
+      std::ostringstream text;
+      text << number;
+      Reject(index, text.str(), error);
+      return;
+    }
+  }
+  rejected_[index].clear();
+  if (values_[index] != ffgl) {
+    values_[index] = ffgl;
+    changed_[index] = true;
+  }
+}
+
+void FilterInstance::GetValue(int index, void* value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  const Frei0rParam& param = params_[index];
+  std::lock_guard<std::mutex> lock(valuesMutex_);
+  if (param.kind == ParamKind::Option) {
+    labels_[index] = OptionLabel(param, values_[index]);
+    *static_cast<const char**>(value) = labels_[index].c_str();
+  } else {
+    *static_cast<double*>(value) = Frei0rNumber(param, values_[index]);
+  }
+}
+
+bool FilterInstance::CreateGL(const hostkit::PluginLibrary& plugin, std::string* error) {
+  instance_ = hostkit::Instance::Create(plugin, width_, height_, error);
+  if (!instance_) return false;
+  instance_->SetHostInfo("frei0r", "1.2");
+  instance_->Connect();
+  if (!targets_.Create(width_, height_)) {
+    if (error)
+      *error = "cannot make the " + std::to_string(width_) + "x" + std::to_string(height_) +
+               " frame images";
+    ReleaseGL();
+    return false;
+  }
+  return true;
+}
+
+bool FilterInstance::RenderGL(const FrameConverter& converter, double seconds,
+                              const std::uint32_t* in, std::uint32_t* out) {
+  {
+    std::lock_guard<std::mutex> lock(valuesMutex_);
+    for (std::size_t i = 0; i < values_.size(); ++i) {
+      if (!changed_[i]) continue;
+      instance_->SetParameter(static_cast<FFUInt32>(i), values_[i]);
+      changed_[i] = false;
+    }
+  }
+  converter.ToPlugin(targets_, in);
+  instance_->SetTime(seconds);
+  const FFGLTextureStruct input = targets_.InputRecord();
+  const hostkit::FrameReport report = instance_->ProcessFrame(&input, targets_.PluginOutput());
+  converter.ToHost(targets_, out);
+  return report.Succeeded();
+}
+
+void FilterInstance::ReleaseGL() {
+  instance_.reset();
+  targets_.Release();
+}
+
+}  // namespace orvo::frei0r

@@ -1,0 +1,59 @@
+// One frei0r instance: the parameter values the host set (kept on the host's
+// side until the next frame) and, on the GL worker, the plugin's FFGL
+// instance with the images of its frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "FrameConverter.h"
+#include "Instance.h"
+#include "ParamMapping.h"
+
+namespace orvo::frei0r {
+
+class FilterInstance {
+ public:
+  FilterInstance(const std::vector<Frei0rParam>& params, int width, int height,
+                 double secondsPerTimeUnit);
+  ~FilterInstance();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  double SecondsPerTimeUnit() const { return secondsPerTimeUnit_; }
+
+  // Host side, any thread. `value` points at what frei0r passes for the
+  // parameter's type: a double, or a pointer to a C string. A value the
+  // parameter does not take leaves it as it was and explains itself on
+  // standard error, once per rejected value.
+  void SetValue(int index, const void* value);
+  void GetValue(int index, void* value);
+
+  // GL worker only.
+  bool CreateGL(const hostkit::PluginLibrary& plugin, std::string* error);
+  bool RenderGL(const FrameConverter& converter, double seconds, const std::uint32_t* in,
+                std::uint32_t* out);
+  void ReleaseGL();
+
+ private:
+  const std::vector<Frei0rParam>& params_;
+  const int width_;
+  const int height_;
+  const double secondsPerTimeUnit_;
+
+  std::mutex valuesMutex_;
+  std::vector<float> values_;  // FFGL values, as the plugin will get them
+  std::vector<bool> changed_;  // not yet sent to the plugin
+  std::vector<std::string> rejected_;  // the last refused value per parameter
+  std::vector<std::string> labels_;    // storage of the labels GetValue hands out
+
+  std::unique_ptr<hostkit::Instance> instance_;
+  FrameTargets targets_;
+
+  void Reject(int index, const std::string& valueText, const std::string& why);
+};
+
+}  // namespace orvo::frei0r

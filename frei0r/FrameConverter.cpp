@@ -1,0 +1,145 @@
+#include "FrameConverter.h"
+
+#include <GL/glew.h>
+
+#include "orvo_frei0r_core_texts.h"
+
+namespace orvo::frei0r {
+namespace {
+
+GLuint CompileStage(GLenum stage, const char* text, std::string* error) {
+  const GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  char log[1024] = {};
+  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+  if (error) *error = std::string("a frame conversion shader does not compile: ") + log;
+  glDeleteShader(shader);
+  return 0;
+}
+
+GLuint LinkProgram(const char* fragmentText, const char* samplerName, std::string* error) {
+  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, glsl::kFullscreenTriangle, error);
+  if (!vertex) return 0;
+  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fragmentText, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDetachShader(program, vertex);
+  glDetachShader(program, fragment);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    if (error) *error = "a frame conversion program does not link";
+    glDeleteProgram(program);
+    return 0;
+  }
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, samplerName), 0);
+  glUseProgram(0);
+  return program;
+}
+
+}  // namespace
+
+bool FrameTargets::Create(int width, int height) {
+  Release();
+  glGenTextures(1, &upload_);
+  glBindTexture(GL_TEXTURE_2D, upload_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  if (glGetError() != GL_NO_ERROR || !pluginInput_.Create(width, height) ||
+      !pluginOutput_.Create(width, height) || !hostOutput_.Create(width, height)) {
+    Release();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void FrameTargets::Release() {
+  if (upload_) glDeleteTextures(1, &upload_);
+  upload_ = 0;
+  pluginInput_.Release();
+  pluginOutput_.Release();
+  hostOutput_.Release();
+  width_ = height_ = 0;
+}
+
+FFGLTextureStruct FrameTargets::InputRecord() const {
+  FFGLTextureStruct record{};
+  record.Width = static_cast<FFUInt32>(width_);
+  record.Height = static_cast<FFUInt32>(height_);
+  record.HardwareWidth = record.Width;
+  record.HardwareHeight = record.Height;
+  record.Handle = pluginInput_.Texture();
+  return record;
+}
+
+bool FrameConverter::Create(std::string* error) {
+  premultiply_ = LinkProgram(glsl::kPremultiplyFlip, "hostFrame", error);
+  unpremultiply_ = premultiply_ ? LinkProgram(glsl::kUnpremultiplyFlip, "pluginOutput", error) : 0;
+  if (!unpremultiply_) {
+    Release();
+    return false;
+  }
+  glGenVertexArrays(1, &vertexArray_);
+  return true;
+}
+
+void FrameConverter::Release() {
+  if (premultiply_) glDeleteProgram(premultiply_);
+  if (unpremultiply_) glDeleteProgram(unpremultiply_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  premultiply_ = unpremultiply_ = vertexArray_ = 0;
+}
+
+void FrameConverter::Draw(unsigned program, unsigned sourceTexture,
+                          const hostkit::HostFramebuffer& target) const {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.Framebuffer());
+  glViewport(0, 0, target.Width(), target.Height());
+  glUseProgram(program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sourceTexture);
+  glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glUseProgram(0);
+}
+
+void FrameConverter::ToPlugin(const FrameTargets& targets, const std::uint32_t* hostFrame) const {
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, targets.Upload());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, targets.Width(), targets.Height(), GL_RGBA,
+                  GL_UNSIGNED_BYTE, hostFrame);
+  Draw(premultiply_, targets.Upload(), targets.PluginInput());
+}
+
+void FrameConverter::ToHost(const FrameTargets& targets, std::uint32_t* hostFrame) const {
+  Draw(unpremultiply_, targets.PluginOutput().Texture(), targets.HostOutput());
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.HostOutput().Framebuffer());
+  glReadPixels(0, 0, targets.Width(), targets.Height(), GL_RGBA, GL_UNSIGNED_BYTE, hostFrame);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace orvo::frei0r

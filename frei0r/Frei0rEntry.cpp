@@ -1,0 +1,113 @@
+// The frei0r 1.2 entry points. Each one catches everything: nothing may be
+// thrown into the host, and a null instance (MLT calls on after a failed
+// f0r_construct) is ignored.
+// frei0r.h declares the functions without C linkage of its own.
+extern "C" {
+#include <frei0r.h>
+}
+
+#include <cstdio>
+#include <exception>
+
+#include "FilterModule.h"
+#include "HostSide.h"
+
+using orvo::frei0r::FilterInstance;
+using orvo::frei0r::FilterModule;
+
+#if defined(_WIN32)
+#define ORVO_FREI0R_EXPORT extern "C" __declspec(dllexport)
+#else
+#define ORVO_FREI0R_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+template <typename Body>
+void Guarded(const char* entry, Body&& body) noexcept {
+  try {
+    body();
+  } catch (const std::exception& e) {
+    orvo::frei0r::ReportError(std::string(entry) + ": " + e.what());
+  } catch (...) {
+    orvo::frei0r::ReportError(std::string(entry) + ": unexpected failure");
+  }
+}
+
+}  // namespace
+
+ORVO_FREI0R_EXPORT int f0r_init() {
+  int result = 0;
+  Guarded("f0r_init", [&] { result = FilterModule::Get().Init() ? 1 : 0; });
+  return result;
+}
+
+ORVO_FREI0R_EXPORT void f0r_deinit() {
+  Guarded("f0r_deinit", [] { FilterModule::Get().Deinit(); });
+}
+
+ORVO_FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
+  if (!info) return;
+  Guarded("f0r_get_plugin_info", [&] {
+    const auto& facts = FilterModule::Get().Facts();
+    info->name = facts.name.c_str();
+    info->author = "Orvo";
+    info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
+    info->color_model = F0R_COLOR_MODEL_RGBA8888;
+    info->frei0r_version = FREI0R_MAJOR_VERSION;
+    info->major_version = facts.majorVersion;
+    info->minor_version = facts.minorVersion;
+    info->num_params = static_cast<int>(FilterModule::Get().Params().size());
+    info->explanation = facts.explanation.c_str();
+  });
+}
+
+ORVO_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
+  if (!info) return;
+  Guarded("f0r_get_param_info", [&] {
+    const auto& params = FilterModule::Get().Params();
+    if (index < 0 || static_cast<std::size_t>(index) >= params.size()) return;
+    info->name = params[index].ffgl.name.c_str();
+    info->type = params[index].frei0rType;
+    info->explanation = params[index].explanation.c_str();
+  });
+}
+
+ORVO_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
+  // FFmpeg's filter hands over milliseconds; it is the caller of this function.
+  const void* caller = __builtin_return_address(0);
+  FilterInstance* instance = nullptr;
+  Guarded("f0r_construct", [&] {
+    const double unit = orvo::frei0r::CallerPassesMilliseconds(caller) ? 0.001 : 1.0;
+    instance = FilterModule::Get().Construct(width, height, unit);
+  });
+  return instance;
+}
+
+ORVO_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
+  if (!instance) return;
+  Guarded("f0r_destruct",
+          [&] { FilterModule::Get().Destruct(static_cast<FilterInstance*>(instance)); });
+}
+
+ORVO_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param,
+                                            int index) {
+  if (!instance) return;
+  Guarded("f0r_set_param_value",
+          [&] { static_cast<FilterInstance*>(instance)->SetValue(index, param); });
+}
+
+ORVO_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param,
+                                            int index) {
+  if (!instance) return;
+  Guarded("f0r_get_param_value",
+          [&] { static_cast<FilterInstance*>(instance)->GetValue(index, param); });
+}
+
+ORVO_FREI0R_EXPORT void f0r_update(f0r_instance_t instance, double time, const uint32_t* inframe,
+                                   uint32_t* outframe) {
+  if (!instance || !inframe || !outframe) return;
+  Guarded("f0r_update", [&] {
+    FilterModule::Get().Update(static_cast<FilterInstance*>(instance), time, inframe, outframe);
+  });
+}

@@ -1,0 +1,250 @@
+// The frei0r module in the programs people use: ffmpeg's frei0r filter, MLT's
+// melt and GStreamer's gst-launch-1.0 each filter the demo clip (lossless
+// RGBA) through orvo_ridevu, and every frame must equal orvo-host render of
+// the same input, time steps and parameters within 1 per channel.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DemoClip.h"
+#include "support/Sanitizers.h"
+#include "HostProcess.h"
+#include "Hostkit.h"
+
+namespace {
+
+using orvo::test::ProcessResult;
+using orvo::test::RunShell;
+
+constexpr int kWidth = 128;  // frei0r frames are multiples of 8
+constexpr int kHeight = 72;
+constexpr int kFrames = 10;
+constexpr int kFps = 30;
+
+// A non-default option of each kind and a ranged value: the look the
+// programs must reproduce. Direction 90 of 0..360 is 0.25 for frei0r.
+struct Setting {
+  const char* name;
+  const char* orvoHost;  // as orvo-host --param takes it
+  const char* frei0r;    // as frei0r hosts take it
+};
+const Setting kSettings[] = {{"Material", "Sparks", "Sparks"},
+                             {"Scope", "Person", "Person"},
+                             {"Debris", "0.8", "0.8"},
+                             {"Direction", "90", "0.25"}};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Premultiplied as the plugin wrote it: straight values of nearly transparent
+// pixels magnify a difference of 1 many times.
+std::vector<std::uint8_t> Premultiplied(std::vector<std::uint8_t> rgba) {
+  hostkit::Premultiply(rgba.data(), rgba.size() / 4);
+  return rgba;
+}
+
+std::string RunOk(const std::string& command) {
+  const ProcessResult result = RunShell(command + " 2>&1");
+  EXPECT_EQ(result.exitCode, 0) << command << "\n" << result.output;
+  return result.output;
+}
+
+// Missing programs fail the test: CI must have all three.
+void RequireProgram(const std::string& program, const std::string& package) {
+  const ProcessResult found = RunShell("command -v " + program + " >/dev/null 2>&1");
+  ASSERT_EQ(found.exitCode, 0) << program << " is not installed (Debian package " << package
+                               << "; scripts/install-deps.sh installs it)";
+}
+
+class HostPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // An instrumented module cannot be loaded into the uninstrumented
+    // programs (the sanitizer's run-time must come first); the C driver
+    // covers the module in the sanitizer build.
+    if (orvo::test::kAddressSanitizer)
+      GTEST_SKIP() << "the sanitizer build's module does not load into ffmpeg, melt or GStreamer";
+  }
+
+  static void SetUpTestSuite() {
+    // A folder per process: CTest runs the tests of this program side by side.
+    folder_ = new std::string(
+        orvo::test::ScratchFolder("frei0r-programs-" + std::to_string(getpid())));
+    setenv("FREI0R_PATH", ORVO_FREI0R_FOLDER, 1);
+    // A registry of GStreamer's own for these runs, scanned with this FREI0R_PATH.
+    setenv("GST_REGISTRY", (*folder_ + "/gst-registry.bin").c_str(), 1);
+    // The demo clip, straight RGBA, top row first, as raw frames.
+    orvohost::DemoClip clip(kWidth, kHeight, kFps, static_cast<double>(kFrames) / kFps);
+    std::ofstream raw(Path("demo.rgba"), std::ios::binary);
+    orvohost::Image frame;
+    while (clip.Next(&frame)) {
+      const orvohost::Image straight = orvohost::ToStraight(frame);
+      raw.write(reinterpret_cast<const char*>(straight.rgba.data()),
+                static_cast<std::streamsize>(straight.rgba.size()));
+    }
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*folder_);
+    delete folder_;
+    folder_ = nullptr;
+  }
+
+  static std::string Path(const std::string& name) { return *folder_ + "/" + name; }
+  static std::string RawInput() {
+    return "-f rawvideo -pix_fmt rgba -s " + std::to_string(kWidth) + "x" +
+           std::to_string(kHeight) + " -r " + std::to_string(kFps) + " -i '" + Path("demo.rgba") +
+           "'";
+  }
+
+  // The same clip as lossless PNG in QuickTime, for orvo-host and melt.
+  static std::string MovInput() {
+    const std::string mov = Path("demo.mov");
+    if (!orvo::test::FileExists(mov))
+      RunOk("ffmpeg -nostdin -loglevel error -y " + RawInput() + " -c:v png '" + mov + "'");
+    return mov;
+  }
+
+  // orvo-host render of the clip with kSettings, as raw straight RGBA.
+  static const std::vector<std::uint8_t>& Reference() {
+    static const std::vector<std::uint8_t> reference = [] {
+      std::string params;
+      for (const auto& s : kSettings)
+        params += std::string(" --param ") + s.name + "=" + s.orvoHost;
+      const ProcessResult render =
+          orvo::test::RunHost("render '" + MovInput() + "' -o '" + Path("reference.mov") + "'" +
+                              params + " -y --quiet");
+      EXPECT_EQ(render.exitCode, 0) << render.output;
+      RunOk("ffmpeg -nostdin -loglevel error -y -i '" + Path("reference.mov") +
+          "' -f rawvideo -pix_fmt rgba '" + Path("reference.rgba") + "'");
+      return ReadBytes(Path("reference.rgba"));
+    }();
+    return reference;
+  }
+
+  static void ExpectMatchesReference(const std::string& outputFile, const std::string& program) {
+    const std::vector<std::uint8_t>& reference = Reference();
+    const std::vector<std::uint8_t> output = ReadBytes(outputFile);
+    const std::size_t frameBytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+    ASSERT_EQ(reference.size(), frameBytes * kFrames);
+    ASSERT_EQ(output.size(), reference.size()) << program << " wrote another number of frames";
+    // The effect acted: the output is not the clip as it came in.
+    EXPECT_NE(output, ReadBytes(Path("demo.rgba"))) << program << " passed the clip unchanged";
+    const auto a = Premultiplied(output);
+    const auto b = Premultiplied(reference);
+    int worst = 0;
+    std::size_t worstAt = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const int d = std::abs(int(a[i]) - int(b[i]));
+      if (d > worst) worst = d, worstAt = i;
+    }
+    const std::size_t pixel = (worstAt % frameBytes) / 4;
+    EXPECT_LE(worst, 1) << program << " differs from orvo-host render by " << worst
+                        << " in frame " << worstAt / frameBytes << " at (" << pixel % kWidth
+                        << ", " << pixel / kWidth << ") channel " << worstAt % 4;
+  }
+
+  static std::string* folder_;
+};
+
+std::string* HostPrograms::folder_ = nullptr;
+
+// ffmpeg takes the parameters by position, every one up to the last one set:
+// the catalogue's defaults as frei0r sees them, kSettings in their places.
+std::string FfmpegParams() {
+  std::string error;
+  auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  EXPECT_TRUE(plugin) << error;
+  if (!plugin) return {};
+  plugin->Initialise();
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  EXPECT_TRUE(catalogue) << error;
+  plugin->Deinitialise();
+  if (!catalogue) return {};
+  std::vector<std::string> values;
+  for (const auto& p : catalogue->Parameters()) {
+    char number[64];
+    if (p.IsOption()) {
+      std::size_t index = 0;
+      while (index < p.options.size() && p.options[index].value != p.defaultValue) ++index;
+      std::snprintf(number, sizeof number, "%zu", index);
+    } else {
+      std::snprintf(number, sizeof number, "%.17g",
+                    (double(p.defaultValue) - p.minimum) / (double(p.maximum) - p.minimum));
+    }
+    values.push_back(number);
+  }
+  std::size_t last = 0;
+  for (const auto& s : kSettings) {
+    const hostkit::ParameterInfo* p = catalogue->Find(s.name);
+    EXPECT_TRUE(p) << s.name;
+    if (!p) continue;
+    values[p->index] = s.frei0r;
+    last = std::max<std::size_t>(last, p->index);
+  }
+  std::string joined;
+  for (std::size_t i = 0; i <= last; ++i) joined += (i ? "|" : "") + values[i];
+  return joined;
+}
+
+TEST_F(HostPrograms, FfmpegFilterMatchesOrvoHostRender) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("ffmpeg", "ffmpeg"));
+  // Debian's ffmpeg is built with --enable-frei0r.
+  ASSERT_NE(RunOk("ffmpeg -hide_banner -filters").find(" frei0r "), std::string::npos)
+      << "this ffmpeg has no frei0r filter";
+  const std::string out = Path("ffmpeg.rgba");
+  RunOk("ffmpeg -nostdin -loglevel error -y " + RawInput() +
+      " -vf 'frei0r=filter_name=orvo_ridevu:filter_params=" + FfmpegParams() +
+      "' -f rawvideo -pix_fmt rgba '" + out + "'");
+  ExpectMatchesReference(out, "ffmpeg");
+}
+
+TEST_F(HostPrograms, MeltFilterMatchesOrvoHostRender) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  // An MLT profile of the clip's size and rate with square pixels.
+  const std::string profile = Path("melt-profile");
+  std::ofstream(profile) << "description=orvo_ridevu test\nframe_rate_num=" << kFps
+                         << "\nframe_rate_den=1\nwidth=" << kWidth << "\nheight=" << kHeight
+                         << "\nprogressive=1\nsample_aspect_num=1\nsample_aspect_den=1\n"
+                            "display_aspect_num="
+                         << kWidth << "\ndisplay_aspect_den=" << kHeight << "\ncolorspace=709\n";
+  std::string params;
+  for (const auto& s : kSettings) params += std::string(" ") + s.name + "=" + s.frei0r;
+  const std::string out = Path("melt.rgba");
+  RunOk("melt -silent -profile '" + profile + "' '" + MovInput() + "' out=" +
+      std::to_string(kFrames - 1) + " -filter frei0r.orvo_ridevu" + params +
+      " -consumer 'avformat:" + out +
+      "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 mlt_image_format=rgba");
+  ExpectMatchesReference(out, "melt");
+}
+
+TEST_F(HostPrograms, GstLaunchElementMatchesOrvoHostRender) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("gst-launch-1.0", "gstreamer1.0-tools"));
+  // GStreamer names the element "frei0r-filter-" and the plugin's name in
+  // lower case, every other character than a-z, 0-9, "-" and "+" a "-";
+  // properties likewise.
+  std::string params;
+  for (const auto& s : kSettings) {
+    std::string property = s.name;
+    for (char& c : property) c = static_cast<char>(std::tolower(c) == '_' ? '-' : std::tolower(c));
+    params += " " + property + "=" + s.frei0r;
+  }
+  const std::string out = Path("gst.rgba");
+  RunOk("gst-launch-1.0 -q filesrc location='" + Path("demo.rgba") +
+      "' ! rawvideoparse width=" + std::to_string(kWidth) + " height=" + std::to_string(kHeight) +
+      " format=rgba framerate=" + std::to_string(kFps) +
+      "/1 ! frei0r-filter-orvo-ridevu" + params + " ! filesink location='" + out + "'");
+  ExpectMatchesReference(out, "gst-launch-1.0");
+}
+
+}  // namespace
