@@ -21,6 +21,8 @@ GLuint TextureName(gs_texrender_t* texrender) {
 
 // OBS's render targets are sRGB-format; the plugin works on the stored video
 // values, so sampling must not decode them (mid-grey 128 would read as 55).
+// The plugin itself gets a plain RGBA8 copy, so that no decode can happen in
+// its own sampling (texelFetch on Mesa decodes whatever the parameter says).
 class SrgbDecodeSkipped {
  public:
   explicit SrgbDecodeSkipped(GLuint texture) : texture_(texture) {
@@ -155,7 +157,17 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
-    FFGLTextureStruct texture{width, height, width, height, TextureName(pluginIn_)};
+    const GLuint input = TextureName(pluginIn_);
+    // Sampled as FFGL hosts hand textures over: linear, clamped at the edges.
+    // OBS sets a texture's filtering only when it draws with it, which it
+    // never does with this one.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    FFGLTextureStruct texture{width, height, width, height, input};
     FFGLTextureStruct* inputs[1] = {&texture};
     ProcessOpenGLStruct frame{1, inputs, static_cast<FFUInt32>(framebuffer)};
     result = instance_->Call(FF_PROCESS_OPENGL, hostkit::MixedFromPointer(&frame)).UIntValue;

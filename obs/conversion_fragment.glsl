@@ -7,10 +7,13 @@ uniform sampler2D source;
 uniform int mode;
 out vec4 fragColour;
 
+// texture() at texel centres, not texelFetch: Mesa's texelFetch decodes an
+// sRGB texture even when its sRGB decode is switched to skip.
+
 void main() {
   ivec2 size = textureSize(source, 0);
   ivec2 texel = ivec2(gl_FragCoord.xy);
-  vec4 c = texelFetch(source, ivec2(texel.x, size.y - 1 - texel.y), 0);
+  vec4 c = texture(source, (vec2(texel.x, size.y - 1 - texel.y) + 0.5) / vec2(size));
   if (mode == 0) {
     c.rgb *= c.a;
   } else {

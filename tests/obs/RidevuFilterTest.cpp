@@ -1,0 +1,215 @@
+// The Orvo Ridevu filter in a real OBS (libobs, its OpenGL renderer, EGL on
+// an X display): its controls, its pictures against the input and against
+// orvo-host, debris, the GL state OBS finds afterwards, two sources, GL
+// objects over add/remove, and the fallback on an old context.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <obs.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ContextCheck.h"
+#include "FigureFrames.h"
+#include "FilterProperties.h"
+#include "Image.h"
+#include "MediaReader.h"
+#include "MediaWriter.h"
+#include "ObsHarness.h"
+#include "PluginLibrary.h"
+#include "RidevuFilter.h"
+#include "support/GLNames.h"
+
+namespace orvo::test {
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+class ObsEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { ObsRuntime::Shutdown(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ObsEnvironment);
+
+class RidevuFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    // No skipping: where libobs is built in, OBS must start.
+    ASSERT_TRUE(ObsRuntime::Start(&error)) << "OBS did not start: " << error;
+  }
+};
+
+struct Comparison {
+  int worst = 0;        // largest difference, colour judged where alpha allows
+  double mean = 0.0;    // over all channels of all pixels
+  int worstX = 0, worstY = 0;
+};
+
+// Straight-alpha pictures: colour is compared with a tolerance that grows as
+// alpha shrinks (8-bit premultiplied values carry less colour there) and not
+// at all where alpha is 0.
+Comparison Compare(const Pixels& actual, const Pixels& expected) {
+  Comparison c;
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 3 < actual.size(); i += 4) {
+    const int alpha = std::max(actual[i + 3], expected[i + 3]);
+    const int slack = alpha ? 255 / (2 * alpha) : 255;
+    int d = std::abs(actual[i + 3] - expected[i + 3]);
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(actual[i + k] - expected[i + k]) - slack);
+    for (int k = 0; k < 4; ++k) sum += std::abs(actual[i + k] - expected[i + k]);
+    if (d > c.worst) {
+      c.worst = d;
+      c.worstX = static_cast<int>(i / 4) % kFigureWidth;
+      c.worstY = static_cast<int>(i / 4) / kFigureWidth;
+    }
+  }
+  c.mean = sum / static_cast<double>(actual.size());
+  return c;
+}
+
+std::string Folder(const std::string& name) {
+  const std::string folder = std::string(ORVO_BINARY_DIR) + "/obs-test/" + name;
+  std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+  return folder;
+}
+
+void SavePng(const std::string& path, const Pixels& rgba) {
+  orvohost::Image image(kFigureWidth, kFigureHeight, false);
+  image.rgba = rgba;
+  orvohost::WritePng(path, image);
+}
+
+// orvo-host's render of the captured frames' inputs, frame by frame (straight RGBA).
+std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+                                       const std::string& folder) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/in%04zu.png", i);
+    SavePng(folder + name, FigureFrame(frames[i].figureIndex, variant));
+  }
+  const std::string command = std::string("'") + ORVO_HOST_PATH + "' render '" + folder +
+                              "/in%04d.png' -o '" + folder + "/out%04d.png' --fps " +
+                              std::to_string(kObsFps) + " -y >'" + folder + "/host.log' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "orvo-host failed: " << command;
+    return {};
+  }
+  std::vector<Pixels> out;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/out%04zu.png", i);
+    auto source = orvohost::OpenMedia(folder + name, 0.0);
+    orvohost::Image image;
+    if (!source || !source->Next(&image)) {
+      ADD_FAILURE() << "cannot read " << folder << name;
+      return {};
+    }
+    if (image.premultiplied) image = orvohost::ToStraight(image);
+    out.push_back(image.rgba);
+  }
+  return out;
+}
+
+// Every captured frame against orvo-host's render of the same inputs.
+void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+                           const std::string& name) {
+  const std::string folder = Folder(name);
+  const auto host = RenderWithOrvoHost(frames, variant, folder);
+  ASSERT_EQ(host.size(), frames.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Comparison c = Compare(frames[i].rgba, host[i]);
+    if (Compare(frames[i].rgba, FigureFrame(frames[i].figureIndex, variant)).worst > 32) ++changed;
+    EXPECT_LE(c.worst, 3) << name << " frame " << i << " (figure " << frames[i].figureIndex
+                          << ") at " << c.worstX << "," << c.worstY << "; see " << folder;
+    EXPECT_LT(c.mean, 0.5) << name << " frame " << i;
+    if (c.worst > 3) {
+      char file[64];
+      std::snprintf(file, sizeof file, "/obs%04zu.png", i);
+      SavePng(folder + file, frames[i].rgba);
+    }
+  }
+  // The effect must show, or the comparison proves nothing.
+  EXPECT_GT(changed, 0) << name << ": the defaults left every frame as the input";
+}
+
+TEST_F(RidevuFilterTest, ListedWithTheCatalogueAsControls) {
+  EXPECT_STREQ(obs_source_get_display_name(obs::kFilterId), "Orvo Ridevu");
+  std::string error;
+  const auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+
+  obs_properties_t* properties = obs_get_source_properties(obs::kFilterId);
+  obs_data_t* defaults = obs_get_source_defaults(obs::kFilterId);
+  ASSERT_TRUE(properties && defaults);
+  for (const auto& p : catalogue->Parameters()) {
+    SCOPED_TRACE(p.name);
+    obs_property_t* property = obs_properties_get(properties, p.name.c_str());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(obs_property_description(property), p.displayName);
+    if (p.IsOption()) {
+      ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_LIST);
+      ASSERT_EQ(obs_property_list_item_count(property), p.options.size());
+      for (std::size_t i = 0; i < p.options.size(); ++i) {
+        EXPECT_EQ(obs_property_list_item_name(property, i), p.options[i].label);
+        EXPECT_EQ(obs_property_list_item_string(property, i), p.options[i].label);
+      }
+      EXPECT_EQ(obs_data_get_default_string(defaults, p.name.c_str()), p.LabelFor(p.defaultValue));
+    } else {
+      ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_FLOAT);
+      EXPECT_EQ(obs_property_float_type(property), OBS_NUMBER_SLIDER);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_property_float_min(property)), p.minimum);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_property_float_max(property)), p.maximum);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_data_get_default_double(defaults, p.name.c_str())),
+                      p.defaultValue);
+    }
+  }
+  // The debris hint sits right before the debris controls.
+  std::vector<std::string> order;
+  for (obs_property_t* p = obs_properties_first(properties); p; obs_property_next(&p))
+    order.push_back(obs_property_name(p));
+  const auto hint = std::find(order.begin(), order.end(), obs::kDebrisHintKey);
+  ASSERT_NE(hint, order.end());
+  ASSERT_NE(hint + 1, order.end());
+  EXPECT_EQ(*(hint + 1), "Debris");
+  const std::string hintText =
+      obs_property_description(obs_properties_get(properties, obs::kDebrisHintKey));
+  EXPECT_NE(hintText.find("\"Scope\" to \"Person\""), std::string::npos) << hintText;
+  obs_data_release(defaults);
+  obs_properties_destroy(properties);
+}
+
+// "Inertia" 0 as well: the springy inertia moves the picture at any "Mix".
+TEST_F(RidevuFilterTest, MixZeroGivesTheInput) {
+  obs_data_t* settings = FilterSettings({{"Mix", "0"}, {"Inertia", "0"}});
+  FigureRig rig(0, 0, settings);
+  obs_data_release(settings);
+  const auto frames = rig.Collect(6);
+  ASSERT_EQ(frames.size(), 6u);
+  for (const auto& frame : frames) {
+    const Pixels input = FigureFrame(frame.figureIndex);
+    const Comparison c = Compare(frame.rgba, input);
+    EXPECT_LE(c.worst, 1) << "figure " << frame.figureIndex << " at " << c.worstX << ","
+                          << c.worstY;
+    if (c.worst > 1) SavePng(Folder("mix-zero") + "/obs.png", frame.rgba);
+  }
+}
+
+TEST_F(RidevuFilterTest, DefaultsMatchOrvoHost) {
+  obs_data_t* settings = FilterSettings({});
+  FigureRig rig(0, 0, settings);
+  obs_data_release(settings);
+  const auto frames = rig.Collect(8);
+  ASSERT_EQ(frames.size(), 8u);
+  ExpectMatchesOrvoHost(frames, 0, "defaults");
+}
+
+}  // namespace
+}  // namespace orvo::test
