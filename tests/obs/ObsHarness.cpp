@@ -164,7 +164,7 @@ void RegisterTestSources() {
   obs_source_info figure{};
   figure.id = "orvo_test_figure";
   figure.type = OBS_SOURCE_TYPE_INPUT;
-  figure.output_flags = OBS_SOURCE_VIDEO;
+  figure.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW;
   figure.get_name = [](void*) { return "Orvo test figure"; };
   figure.create = FigureCreate;
   figure.destroy = FigureDestroy;

@@ -86,7 +86,8 @@ void SavePng(const std::string& path, const Pixels& rgba) {
 
 // orvo-host's render of the captured frames' inputs, frame by frame (straight RGBA).
 std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
-                                       const std::string& folder) {
+                                       const std::string& folder,
+                                       const std::string& parameters) {
   for (std::size_t i = 0; i < frames.size(); ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/in%04zu.png", i);
@@ -94,7 +95,7 @@ std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames,
   }
   const std::string command = std::string("'") + ORVO_HOST_PATH + "' render '" + folder +
                               "/in%04d.png' -o '" + folder + "/out%04d.png' --fps " +
-                              std::to_string(kObsFps) + " -y >'" + folder + "/host.log' 2>&1";
+                              std::to_string(kObsFps) + " " + parameters + " -y >'" + folder + "/host.log' 2>&1";
   if (std::system(command.c_str()) != 0) {
     ADD_FAILURE() << "orvo-host failed: " << command;
     return {};
@@ -117,9 +118,9 @@ std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames,
 
 // Every captured frame against orvo-host's render of the same inputs.
 void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
-                           const std::string& name) {
+                           const std::string& name, const std::string& parameters = "") {
   const std::string folder = Folder(name);
-  const auto host = RenderWithOrvoHost(frames, variant, folder);
+  const auto host = RenderWithOrvoHost(frames, variant, folder, parameters);
   ASSERT_EQ(host.size(), frames.size());
   int changed = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -209,6 +210,141 @@ TEST_F(RidevuFilterTest, DefaultsMatchOrvoHost) {
   const auto frames = rig.Collect(8);
   ASSERT_EQ(frames.size(), 8u);
   ExpectMatchesOrvoHost(frames, 0, "defaults");
+}
+
+// Visible pixels far from the figure (no figure pixel within `reach`), summed
+// over the frames: where debris pieces fly, and where long streaks reach.
+long PixelsAwayFromFigure(const std::vector<CapturedFrame>& frames, int variant) {
+  constexpr int reach = 5;
+  long count = 0;
+  for (const auto& frame : frames) {
+    const Pixels input = FigureFrame(frame.figureIndex, variant);
+    for (int y = 0; y < kFigureHeight; ++y) {
+      for (int x = 0; x < kFigureWidth; ++x) {
+        if (frame.rgba[(static_cast<std::size_t>(y) * kFigureWidth + x) * 4 + 3] < 64) continue;
+        bool near = false;
+        for (int dy = -reach; dy <= reach && !near; ++dy)
+          for (int dx = -reach; dx <= reach && !near; ++dx) {
+            const int sx = x + dx, sy = y + dy;
+            near = sx >= 0 && sy >= 0 && sx < kFigureWidth && sy < kFigureHeight &&
+                   input[(static_cast<std::size_t>(sy) * kFigureWidth + sx) * 4 + 3] > 0;
+          }
+        if (!near) ++count;
+      }
+    }
+  }
+  return count;
+}
+
+TEST_F(RidevuFilterTest, DebrisMaterialWithPersonScopeShowsPieces) {
+  // Both rigs run side by side; only "Material" differs.
+  obs_data_t* debris = FilterSettings({{"Scope", "Person"}, {"Material", "Fragment"}, {"Debris", "1"}});
+  obs_data_t* none = FilterSettings({{"Scope", "Person"}, {"Material", "None"}, {"Debris", "1"}});
+  FigureRig withDebris(0, 0, debris);
+  FigureRig without(1, 0, none);
+  obs_data_release(debris);
+  obs_data_release(none);
+  const auto piecesFrames = withDebris.Collect(10);
+  const auto plainFrames = without.Collect(10);
+  ASSERT_EQ(piecesFrames.size(), 10u);
+  ASSERT_EQ(plainFrames.size(), 10u);
+  const long pieces = PixelsAwayFromFigure(piecesFrames, 0);
+  const long plain = PixelsAwayFromFigure(plainFrames, 0);
+  // The streaks reach away from the figure too; the pieces add far more.
+  const bool shown = pieces > plain + plain / 3 + 100;
+  EXPECT_TRUE(shown) << "with debris " << pieces << ", without " << plain;
+  if (!shown) {
+    const std::string folder = Folder("debris");
+    SavePng(folder + "/with.png", piecesFrames.back().rgba);
+    SavePng(folder + "/without.png", plainFrames.back().rgba);
+  }
+}
+
+// OBS caches its GL bindings: after the chain with the filter, OBS's next
+// draw must find the GL state exactly as after the same chain without it
+// (but for the texture the last sprite came from). The settings switch on
+// the passes that touch the most state: debris, Studio 3D, a reduced scale.
+TEST_F(RidevuFilterTest, ObsFindsItsOwnStateAfterTheFilter) {
+  // The reference first: once a draw of OBS's has gone wrong, its cached
+  // bindings stay wrong for later frames too.
+  FigureRig rig(0, 0, nullptr, false);
+  const auto without = rig.Collect(2);
+  ASSERT_EQ(without.size(), 2u);
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Material", "Sparks"},
+                                         {"Debris", "1"}, {"Studio_3D", "0.6"},
+                                         {"Render_Scale", "50%"}, {"Motion_Mode", "Motion"}});
+  rig.AddFilter(settings);
+  obs_data_release(settings);
+  rig.Discard();
+  const auto with = rig.Collect(4);
+  ASSERT_EQ(with.size(), 4u);
+  for (const auto& frame : with) {
+    std::vector<std::string> differences;
+    for (const auto& line : frame.stateAfterChain.DifferencesFrom(without.back().stateAfterChain))
+      if (line.rfind("texture 2D[0]:", 0) != 0) differences.push_back(line);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+  }
+}
+
+TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
+  obs_data_t* first = FilterSettings({});
+  obs_data_t* second = FilterSettings({{"Direction", "180"}});
+  FigureRig a(0, 0, first);
+  FigureRig b(1, 1, second);
+  obs_data_release(first);
+  obs_data_release(second);
+  const auto framesA = a.Collect(6);
+  const auto framesB = b.Collect(6);
+  ASSERT_EQ(framesA.size(), 6u);
+  ASSERT_EQ(framesB.size(), 6u);
+  ExpectMatchesOrvoHost(framesA, 0, "two-sources-a");
+  ExpectMatchesOrvoHost(framesB, 1, "two-sources-b", "--param Direction=180");
+}
+
+GLNames LiveNamesInObs() {
+  obs_enter_graphics();
+  GLNames names = GLNames::Live();
+  obs_leave_graphics();
+  return names;
+}
+
+TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
+  FigureRig rig(0, 0, nullptr, false);
+  ASSERT_EQ(rig.Collect(2).size(), 2u);  // the figure's and the capture's own objects exist
+  const GLNames before = LiveNamesInObs();
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Material", "Sparks"},
+                                         {"Debris", "1"}, {"Render_Scale", "50%"}});
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    rig.AddFilter(settings);
+    rig.Discard();
+    ASSERT_EQ(rig.Collect(2).size(), 2u) << "cycle " << cycle;
+    rig.RemoveFilter();
+  }
+  obs_data_release(settings);
+  rig.Discard();
+  ASSERT_EQ(rig.Collect(1).size(), 1u);
+  const auto differences = LiveNamesInObs().DifferencesFrom(before);
+  EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+}
+
+TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
+  const std::size_t linesBefore = ObsRuntime::LogLines("[orvo-ridevu]").size();
+  ::setenv(obs::kGLVersionVariable, "3.3", 1);
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(4);
+  }
+  ::unsetenv(obs::kGLVersionVariable);
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const auto& frame : frames)
+    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+        << "figure " << frame.figureIndex;
+  const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_NE(lines.back().find("3.3 core"), std::string::npos) << lines.back();
 }
 
 }  // namespace
