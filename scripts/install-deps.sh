@@ -11,6 +11,7 @@ packages=(
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
   libglfw3-dev libimgui-dev xvfb xauth zip
+  libobs-dev obs-studio
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 # --only PACKAGE...: those packages instead (the Windows build and its tests).

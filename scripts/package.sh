@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds the release libraries and writes the archives into dist/:
-#   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped
+#   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped, and the
+#       OBS Studio module in OBS's plugin layout:
+#       obs-plugins/orvo-ridevu/bin/64bit/{orvo-ridevu.so,Orvo_Streak.so}
 #   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
 # each with INSTALL.txt, LICENSE and THIRD_PARTY_NOTICES (the Linux one
 # without the Windows run-time notices). The version is the CMake project's.
-# Both libraries are stripped; their debugging symbols stay beside the
-# archives (dist/Orvo_Streak.so.debug, dist/Orvo_Streak.dll.debug).
+# The libraries are stripped; their debugging symbols stay beside the
+# archives (dist/Orvo_Streak.so.debug, dist/orvo-ridevu.so.debug,
+# dist/Orvo_Streak.dll.debug).
 #   --linux    only the Linux archive
 #   --windows  only the Windows archive
 set -euo pipefail
@@ -30,19 +33,30 @@ trap 'rm -rf "$stage"' EXIT
 install_note() { sed "s/@VERSION@/$version/" packaging/INSTALL.txt; }
 linux_notices() { awk '/^Windows build only$/ { exit } { print }' THIRD_PARTY_NOTICES | sed '$d'; }
 
+# strip_into BUILT STRIPPED DEBUG: a stripped copy that points at its symbols.
+strip_into() {
+  objcopy --only-keep-debug "$1" "$3"
+  strip --strip-unneeded -o "$2" "$1"
+  objcopy --add-gnu-debuglink="$3" "$2"
+  chmod 0644 "$2"
+}
+
 package_linux() {
   scripts/install-deps.sh
   local build=${PACKAGE_BUILD_DIR:-build-package}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON \
     -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build" -j2 --target Orvo_Streak
+  # install-deps.sh installed libobs-dev, so the OBS module must be there.
+  cmake --build "$build" -j2 --target Orvo_Streak orvo-ridevu
   local name=orvo-ridevu-$version-linux-x86_64
   local dir=$stage/$name
-  mkdir -p "$dir"
-  objcopy --only-keep-debug "$build/Orvo_Streak.so" dist/Orvo_Streak.so.debug
-  strip --strip-unneeded -o "$dir/Orvo_Streak.so" "$build/Orvo_Streak.so"
-  objcopy --add-gnu-debuglink=dist/Orvo_Streak.so.debug "$dir/Orvo_Streak.so"
-  chmod 0644 "$dir/Orvo_Streak.so"
+  local obs=$dir/obs-plugins/orvo-ridevu/bin/64bit
+  mkdir -p "$dir" "$obs"
+  strip_into "$build/Orvo_Streak.so" "$dir/Orvo_Streak.so" dist/Orvo_Streak.so.debug
+  strip_into "$build/obs-plugins/orvo-ridevu/bin/64bit/orvo-ridevu.so" "$obs/orvo-ridevu.so" \
+    dist/orvo-ridevu.so.debug
+  # The module loads the effect from its own folder.
+  cp "$dir/Orvo_Streak.so" "$obs/Orvo_Streak.so"
   install_note >"$dir/INSTALL.txt"
   cp LICENSE "$dir/"
   linux_notices >"$dir/THIRD_PARTY_NOTICES"
