@@ -55,10 +55,18 @@ void ClearTarget() {
 }  // namespace
 
 FilterFrame::~FilterFrame() {
-  instance_.reset();
+  // Both exist only once the GL entry points are loaded.
+  if (instance_ || conversion_.HasObjects()) {
+    // The plugin's tear-down binds and deletes its own objects; OBS must
+    // find its bindings as it left them.
+    GLStateGuard guard;
+    instance_.reset();
+    conversion_.Release();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
   for (gs_texrender_t* texrender : {input_, pluginIn_, pluginOut_, result_})
     gs_texrender_destroy(texrender);
-  conversion_.Release();
 }
 
 void FilterFrame::Fail(const std::string& reason) {
