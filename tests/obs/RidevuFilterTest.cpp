@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -310,7 +312,11 @@ GLNames LiveNamesInObs() {
 
 TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
   FigureRig rig(0, 0, nullptr, false);
-  ASSERT_EQ(rig.Collect(2).size(), 2u);  // the figure's and the capture's own objects exist
+  // The figure's and the capture's own objects exist after their first
+  // frame; objects of earlier tests' sources go a frame after their release.
+  ASSERT_EQ(rig.Collect(1).size(), 1u);
+  rig.Discard();
+  ASSERT_EQ(rig.Collect(2).size(), 2u);
   const GLNames before = LiveNamesInObs();
   obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Material", "Sparks"},
                                          {"Debris", "1"}, {"Render_Scale", "50%"}});
@@ -323,8 +329,24 @@ TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
   obs_data_release(settings);
   rig.Discard();
   ASSERT_EQ(rig.Collect(1).size(), 1u);
-  const auto differences = LiveNamesInObs().DifferencesFrom(before);
-  EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+  // Names that appeared: none of `before` goes meanwhile, so none can be reused.
+  const GLNames after = LiveNamesInObs();
+  const auto noneAdded = [](const char* kind, const std::set<unsigned>& was,
+                            const std::set<unsigned>& now) {
+    std::vector<unsigned> added;
+    std::set_difference(now.begin(), now.end(), was.begin(), was.end(),
+                        std::back_inserter(added));
+    EXPECT_TRUE(added.empty()) << kind << " left behind: " << ::testing::PrintToString(added);
+  };
+  noneAdded("textures", before.textures, after.textures);
+  noneAdded("framebuffers", before.framebuffers, after.framebuffers);
+  noneAdded("renderbuffers", before.renderbuffers, after.renderbuffers);
+  noneAdded("buffers", before.buffers, after.buffers);
+  noneAdded("vertex arrays", before.vertexArrays, after.vertexArrays);
+  noneAdded("programs", before.programs, after.programs);
+  noneAdded("shaders", before.shaders, after.shaders);
+  noneAdded("queries", before.queries, after.queries);
+  noneAdded("samplers", before.samplers, after.samplers);
 }
 
 TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
