@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 #include "FigureFrames.h"
 #include "GLContext.h"
@@ -268,13 +269,25 @@ FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool 
   obs_set_output_source(static_cast<uint32_t>(channel_), figure_);
 }
 
+// Releases the test's reference and waits until OBS has destroyed the source:
+// OBS's renderer may hold it a while longer, and destroys it on its queue.
+namespace {
+void ReleaseAndWait(obs_source_t* source) {
+  obs_weak_source_t* weak = obs_source_get_weak_source(source);
+  obs_source_release(source);
+  for (int i = 0; i < 1000 && !obs_weak_source_expired(weak); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  obs_weak_source_release(weak);
+  obs_wait_for_destroy_queue();
+}
+}  // namespace
+
 FigureRig::~FigureRig() {
   obs_set_output_source(static_cast<uint32_t>(channel_), nullptr);
   RemoveFilter();
   obs_source_filter_remove(figure_, capture_);
-  obs_source_release(capture_);
-  obs_source_release(figure_);
-  obs_wait_for_destroy_queue();
+  ReleaseAndWait(capture_);
+  ReleaseAndWait(figure_);
 }
 
 void FigureRig::AddFilter(obs_data_t* settings) {
@@ -288,9 +301,8 @@ void FigureRig::AddFilter(obs_data_t* settings) {
 void FigureRig::RemoveFilter() {
   if (!filter_) return;
   obs_source_filter_remove(figure_, filter_);
-  obs_source_release(filter_);
+  ReleaseAndWait(filter_);
   filter_ = nullptr;
-  obs_wait_for_destroy_queue();
 }
 
 void FigureRig::Discard() {

@@ -8,11 +8,13 @@
 #include <obs.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ContextCheck.h"
@@ -303,6 +305,27 @@ TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
   ExpectMatchesOrvoHost(framesB, 1, "two-sources-b", "--param Direction=180");
 }
 
+// One line per kind with the names `now` has and `before` had not.
+std::vector<std::string> NamesAdded(const GLNames& before, const GLNames& now) {
+  std::vector<std::string> lines;
+  const auto kind = [&](const char* name, const std::set<unsigned>& was,
+                        const std::set<unsigned>& is) {
+    std::vector<unsigned> added;
+    std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(added));
+    if (!added.empty()) lines.push_back(name + (": " + ::testing::PrintToString(added)));
+  };
+  kind("textures", before.textures, now.textures);
+  kind("framebuffers", before.framebuffers, now.framebuffers);
+  kind("renderbuffers", before.renderbuffers, now.renderbuffers);
+  kind("buffers", before.buffers, now.buffers);
+  kind("vertex arrays", before.vertexArrays, now.vertexArrays);
+  kind("programs", before.programs, now.programs);
+  kind("shaders", before.shaders, now.shaders);
+  kind("queries", before.queries, now.queries);
+  kind("samplers", before.samplers, now.samplers);
+  return lines;
+}
+
 GLNames LiveNamesInObs() {
   obs_enter_graphics();
   GLNames names = GLNames::Live();
@@ -329,24 +352,15 @@ TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
   obs_data_release(settings);
   rig.Discard();
   ASSERT_EQ(rig.Collect(1).size(), 1u);
-  // Names that appeared: none of `before` goes meanwhile, so none can be reused.
-  const GLNames after = LiveNamesInObs();
-  const auto noneAdded = [](const char* kind, const std::set<unsigned>& was,
-                            const std::set<unsigned>& now) {
-    std::vector<unsigned> added;
-    std::set_difference(now.begin(), now.end(), was.begin(), was.end(),
-                        std::back_inserter(added));
-    EXPECT_TRUE(added.empty()) << kind << " left behind: " << ::testing::PrintToString(added);
-  };
-  noneAdded("textures", before.textures, after.textures);
-  noneAdded("framebuffers", before.framebuffers, after.framebuffers);
-  noneAdded("renderbuffers", before.renderbuffers, after.renderbuffers);
-  noneAdded("buffers", before.buffers, after.buffers);
-  noneAdded("vertex arrays", before.vertexArrays, after.vertexArrays);
-  noneAdded("programs", before.programs, after.programs);
-  noneAdded("shaders", before.shaders, after.shaders);
-  noneAdded("queries", before.queries, after.queries);
-  noneAdded("samplers", before.samplers, after.samplers);
+  // OBS may destroy a released source a little later, on another thread:
+  // what the last filter made may take a moment to go; a leak stays.
+  std::vector<std::string> added;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    added = NamesAdded(before, LiveNamesInObs());
+    if (added.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(added.empty()) << ::testing::PrintToString(added);
 }
 
 TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
