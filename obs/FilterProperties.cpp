@@ -69,6 +69,13 @@ std::vector<float> ValuesFromSettings(obs_data_t* settings, const hostkit::Catal
   values.reserve(catalogue.Size());
   for (const auto& p : catalogue.Parameters()) {
     float value = p.defaultValue;
+    // A key with neither value nor default (settings made without
+    // get_defaults) keeps the plugin's default, not OBS's 0.
+    const char* key = p.name.c_str();
+    if (!obs_data_has_user_value(settings, key) && !obs_data_has_default_value(settings, key)) {
+      values.push_back(value);
+      continue;
+    }
     if (p.IsOption()) {
       const char* label = obs_data_get_string(settings, p.name.c_str());
       for (const auto& option : p.options)

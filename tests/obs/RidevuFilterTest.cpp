@@ -191,6 +191,39 @@ TEST_F(RidevuFilterTest, ListedWithTheCatalogueAsControls) {
   obs_properties_destroy(properties);
 }
 
+// Settings to plugin values, without OBS running: options by label (any
+// case), numbers clamped to the range, anything unknown or missing the default.
+TEST(RidevuFilterSettings, ValuesFollowTheSettingsByName) {
+  std::string error;
+  const auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+  const auto& material = *catalogue->Find("Material");
+  const auto& length = *catalogue->Find("Length");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;
+    float materialValue, lengthValue;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, material.defaultValue, length.defaultValue},
+      {"label", {{"Material", "Sparks"}}, 9.0f, length.defaultValue},
+      {"label in other case", {{"Material", "sand dust"}}, 10.0f, length.defaultValue},
+      {"unknown label", {{"Material", "Plasma"}}, material.defaultValue, length.defaultValue},
+      {"above the range", {{"Length", "99"}}, material.defaultValue, length.maximum},
+      {"below the range", {{"Length", "-5"}}, material.defaultValue, length.minimum},
+  };
+  for (const Case& c : cases) {
+    obs_data_t* settings = FilterSettings(c.settings);
+    const auto values = obs::ValuesFromSettings(settings, *catalogue);
+    obs_data_release(settings);
+    ASSERT_EQ(values.size(), catalogue->Size()) << c.name;
+    EXPECT_EQ(values[material.index], c.materialValue) << c.name;
+    EXPECT_EQ(values[length.index], c.lengthValue) << c.name;
+  }
+}
+
 // "Inertia" 0 as well: the springy inertia moves the picture at any "Mix".
 TEST_F(RidevuFilterTest, MixZeroGivesTheInput) {
   obs_data_t* settings = FilterSettings({{"Mix", "0"}, {"Inertia", "0"}});
