@@ -246,6 +246,8 @@ bool ObsRuntime::Start(std::string* error) {
 void ObsRuntime::Shutdown() {
   if (!gStarted) return;
   obs_shutdown();
+  XCloseDisplay(gDisplay);
+  gDisplay = nullptr;
   gStarted = false;
 }
 

@@ -274,9 +274,12 @@ long PixelsAwayFromFigure(const std::vector<CapturedFrame>& frames, int variant)
 }
 
 TEST_F(RidevuFilterTest, DebrisMaterialWithPersonScopeShowsPieces) {
-  // Both rigs run side by side; only "Material" differs.
-  obs_data_t* debris = FilterSettings({{"Scope", "Person"}, {"Material", "Fragment"}, {"Debris", "1"}});
-  obs_data_t* none = FilterSettings({{"Scope", "Person"}, {"Material", "None"}, {"Debris", "1"}});
+  // Both rigs run side by side; only "Material" differs. No streak length and
+  // no inertia, so that nothing but pieces reaches away from the figure.
+  obs_data_t* debris = FilterSettings({{"Scope", "Person"}, {"Material", "Fragment"},
+                                       {"Debris", "1"}, {"Length", "0"}, {"Inertia", "0"}});
+  obs_data_t* none = FilterSettings({{"Scope", "Person"}, {"Material", "None"}, {"Debris", "1"},
+                                     {"Length", "0"}, {"Inertia", "0"}});
   FigureRig withDebris(0, 0, debris);
   FigureRig without(1, 0, none);
   obs_data_release(debris);
@@ -287,8 +290,7 @@ TEST_F(RidevuFilterTest, DebrisMaterialWithPersonScopeShowsPieces) {
   ASSERT_EQ(plainFrames.size(), 10u);
   const long pieces = PixelsAwayFromFigure(piecesFrames, 0);
   const long plain = PixelsAwayFromFigure(plainFrames, 0);
-  // The streaks reach away from the figure too; the pieces add far more.
-  const bool shown = pieces > plain + plain / 3 + 100;
+  const bool shown = pieces > 2 * plain + 200;
   EXPECT_TRUE(shown) << "with debris " << pieces << ", without " << plain;
   if (!shown) {
     const std::string folder = Folder("debris");
