@@ -33,7 +33,7 @@ const hostkit::Catalogue* Catalogue() {
 
 const char* GetName(void*) { return kFilterName; }
 
-void Update(void* data, obs_data_t* settings) {
+void Update(void* data, obs_data_t* settings) try {
   auto* filter = static_cast<RidevuFilter*>(data);
   const hostkit::Catalogue* catalogue = Catalogue();
   if (!catalogue) return;
@@ -41,6 +41,8 @@ void Update(void* data, obs_data_t* settings) {
   std::lock_guard<std::mutex> lock(filter->mutex);
   filter->values = std::move(values);
   filter->valuesChanged = true;
+} catch (...) {
+  // Nothing may leave an OBS callback; the previous values stay.
 }
 
 void* Create(obs_data_t* settings, obs_source_t* source) {
@@ -60,19 +62,23 @@ void Destroy(void* data) {
   delete filter;
 }
 
-void GetDefaults(obs_data_t* settings) {
+void GetDefaults(obs_data_t* settings) try {
   if (const hostkit::Catalogue* catalogue = Catalogue()) SetDefaults(settings, *catalogue);
+} catch (...) {
 }
 
 obs_properties_t* GetProperties(void*) {
   obs_properties_t* properties = obs_properties_create();
-  if (const hostkit::Catalogue* catalogue = Catalogue()) {
-    AddProperties(properties, *catalogue);
-  } else {
-    std::string error;
-    SharedPlugin(&error);
-    obs_properties_add_text(properties, "plugin_missing",
-                            ("The effect library is missing: " + error).c_str(), OBS_TEXT_INFO);
+  try {
+    if (const hostkit::Catalogue* catalogue = Catalogue()) {
+      AddProperties(properties, *catalogue);
+    } else {
+      std::string error;
+      SharedPlugin(&error);
+      obs_properties_add_text(properties, "plugin_missing",
+                              ("The effect library is missing: " + error).c_str(), OBS_TEXT_INFO);
+    }
+  } catch (...) {
   }
   return properties;
 }
@@ -87,24 +93,27 @@ void VideoRender(void* data, gs_effect_t*) {
   obs_source_t* target = obs_filter_get_target(filter->source);
   const uint32_t width = target ? obs_source_get_base_width(target) : 0;
   const uint32_t height = target ? obs_source_get_base_height(target) : 0;
-  if (!width || !height) {
-    obs_source_skip_video_filter(filter->source);
-    return;
-  }
-  std::vector<float> values;
-  bool changed = false;
-  {
-    std::lock_guard<std::mutex> lock(filter->mutex);
-    if (filter->valuesChanged) {
-      values = filter->values;
-      changed = true;
-      filter->valuesChanged = false;
+  bool drawn = false;
+  if (width && height) {
+    try {
+      std::vector<float> values;
+      bool changed = false;
+      {
+        std::lock_guard<std::mutex> lock(filter->mutex);
+        if (filter->valuesChanged) {
+          values = filter->values;
+          changed = true;
+          filter->valuesChanged = false;
+        }
+      }
+      if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
+      drawn = filter->frame->Render(target, width, height, changed ? &values : nullptr,
+                                    filter->seconds.load());
+    } catch (...) {
+      drawn = false;  // nothing may leave an OBS callback: the input passes through
     }
   }
-  if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
-  if (!filter->frame->Render(target, width, height, changed ? &values : nullptr,
-                             filter->seconds.load()))
-    obs_source_skip_video_filter(filter->source);
+  if (!drawn) obs_source_skip_video_filter(filter->source);
 }
 
 }  // namespace
