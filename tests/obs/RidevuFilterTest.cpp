@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ContextCheck.h"
 #include "FigureFrames.h"
 #include "FilterProperties.h"
@@ -25,6 +27,7 @@
 #include "MediaWriter.h"
 #include "ObsHarness.h"
 #include "PluginLibrary.h"
+#include "PluginSource.h"
 #include "RidevuFilter.h"
 #include "support/GLNames.h"
 
@@ -416,6 +419,37 @@ TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
   ASSERT_EQ(lines.size(), linesBefore + 1);
   EXPECT_NE(lines.back().find("3.3 core"), std::string::npos) << lines.back();
+}
+
+// Run only by the test below, in a child process whose ORVO_RIDEVU_PLUGIN
+// names no file: the plugin is loaded once per process.
+TEST_F(RidevuFilterTest, DISABLED_MissingPluginChild) {
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(3);
+  }
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const auto& frame : frames)
+    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+        << "figure " << frame.figureIndex;
+  const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("could not be loaded"), std::string::npos) << lines[0];
+}
+
+TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string log = Folder("missing-plugin") + "/child.log";
+  const std::string command = std::string(obs::kPluginPathVariable) +
+                              "=/nonexistent/Orvo_Streak.so '" + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter='*DISABLED_MissingPluginChild' >'" +
+                              log + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "see " << log;
 }
 
 }  // namespace
