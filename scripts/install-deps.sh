@@ -15,6 +15,7 @@ packages=(
   libglfw3-dev libimgui-dev xvfb xauth zip
   frei0r-plugins-dev ffmpeg melt
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
+  libobs-dev obs-studio
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 # --only PACKAGE...: those packages instead (the Windows build and its tests).

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Builds the release libraries and writes the archives into dist/:
-#   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped
+#   orvo-ridevu-<version>-linux-x86_64.tar.gz   Orvo_Streak.so, stripped, and the
+#       OBS Studio module in OBS's plugin layout:
+#       obs-plugins/orvo-ridevu/bin/64bit/{orvo-ridevu.so,Orvo_Streak.so}
 #   orvo-ridevu-<version>-windows-x64.zip       Orvo_Streak.dll
 # each with the frei0r module (orvo_ridevu.so or .dll, stripped) and the
 # Kdenlive effect description in frei0r-1/, and INSTALL.txt, LICENSE (MIT) and
 # THIRD_PARTY_NOTICES (the Linux one
 # without the Windows run-time notices). The version is the CMake project's.
-# Both libraries are stripped; their debugging symbols stay beside the
-# archives (dist/Orvo_Streak.so.debug, dist/Orvo_Streak.dll.debug).
+# The libraries are stripped; their debugging symbols stay beside the
+# archives (dist/Orvo_Streak.so.debug, dist/orvo-ridevu.so.debug,
+# dist/Orvo_Streak.dll.debug).
 #   --linux    only the Linux archive
 #   --windows  only the Windows archive
 set -euo pipefail
@@ -32,22 +35,33 @@ trap 'rm -rf "$stage"' EXIT
 install_note() { sed "s/@VERSION@/$version/" packaging/INSTALL.txt; }
 linux_notices() { awk '/^Windows build only$/ { exit } { print }' THIRD_PARTY_NOTICES | sed '$d'; }
 
+# strip_into BUILT STRIPPED DEBUG: a stripped copy that points at its symbols.
+strip_into() {
+  objcopy --only-keep-debug "$1" "$3"
+  strip --strip-unneeded -o "$2" "$1"
+  objcopy --add-gnu-debuglink="$3" "$2"
+  chmod 0644 "$2"
+}
+
 package_linux() {
   scripts/install-deps.sh
   local build=${PACKAGE_BUILD_DIR:-build-package}
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON \
     -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$build" -j2 --target Orvo_Streak orvo_ridevu
+  # install-deps.sh installed libobs-dev, so the OBS module must be there.
+  cmake --build "$build" -j2 --target Orvo_Streak orvo_ridevu orvo-ridevu
   local name=orvo-ridevu-$version-linux-x86_64
   local dir=$stage/$name
-  mkdir -p "$dir/frei0r-1"
+  local obs=$dir/obs-plugins/orvo-ridevu/bin/64bit
+  mkdir -p "$dir/frei0r-1" "$obs"
   strip --strip-unneeded -o "$dir/frei0r-1/orvo_ridevu.so" "$build/frei0r-1/orvo_ridevu.so"
   chmod 0644 "$dir/frei0r-1/orvo_ridevu.so"
   cp frei0r/frei0r_orvo_ridevu.xml "$dir/frei0r-1/"
-  objcopy --only-keep-debug "$build/Orvo_Streak.so" dist/Orvo_Streak.so.debug
-  strip --strip-unneeded -o "$dir/Orvo_Streak.so" "$build/Orvo_Streak.so"
-  objcopy --add-gnu-debuglink=dist/Orvo_Streak.so.debug "$dir/Orvo_Streak.so"
-  chmod 0644 "$dir/Orvo_Streak.so"
+  strip_into "$build/Orvo_Streak.so" "$dir/Orvo_Streak.so" dist/Orvo_Streak.so.debug
+  strip_into "$build/obs-plugins/orvo-ridevu/bin/64bit/orvo-ridevu.so" "$obs/orvo-ridevu.so" \
+    dist/orvo-ridevu.so.debug
+  # The module loads the effect from its own folder.
+  cp "$dir/Orvo_Streak.so" "$obs/Orvo_Streak.so"
   install_note >"$dir/INSTALL.txt"
   cp LICENSE "$dir/"
   linux_notices >"$dir/THIRD_PARTY_NOTICES"

@@ -1,0 +1,221 @@
+// The frame inside OBS: input -> flip and premultiply -> plugin -> flip and
+// un-premultiply -> OBS's draw. Every GL call of the filter's own and of the
+// plugin runs between a save and a restore of the GL state.
+#include "FilterFrame.h"
+
+#include <GL/glew.h>
+
+#include "ContextCheck.h"
+#include "FFValues.h"
+#include "GLContext.h"
+#include "GLStateRecord.h"
+
+namespace orvo::obs {
+namespace {
+
+GLuint TextureName(gs_texrender_t* texrender) {
+  gs_texture_t* texture = gs_texrender_get_texture(texrender);
+  void* object = texture ? gs_texture_get_obj(texture) : nullptr;
+  return object ? *static_cast<GLuint*>(object) : 0;
+}
+
+// OBS's render targets are sRGB-format; the plugin works on the stored video
+// values, so sampling must not decode them (mid-grey 128 would read as 55).
+// The plugin itself gets a plain RGBA8 copy, so that no decode can happen in
+// its own sampling (texelFetch on Mesa decodes whatever the parameter says).
+class SrgbDecodeSkipped {
+ public:
+  explicit SrgbDecodeSkipped(GLuint texture) : texture_(texture) {
+    if (!GLEW_EXT_texture_sRGB_decode || !texture_) return;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, &saved_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    active_ = true;
+  }
+  ~SrgbDecodeSkipped() {
+    if (!active_) return;
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, saved_);
+  }
+  SrgbDecodeSkipped(const SrgbDecodeSkipped&) = delete;
+  SrgbDecodeSkipped& operator=(const SrgbDecodeSkipped&) = delete;
+
+ private:
+  GLuint texture_;
+  GLint saved_ = GL_DECODE_EXT;
+  bool active_ = false;
+};
+
+void ClearTarget() {
+  vec4 zero;
+  vec4_zero(&zero);
+  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+}
+
+}  // namespace
+
+FilterFrame::~FilterFrame() {
+  // Both exist only once the GL entry points are loaded.
+  if (instance_ || conversion_.HasObjects()) {
+    // The plugin's tear-down binds and deletes its own objects; OBS must
+    // find its bindings as it left them.
+    GLStateGuard guard;
+    instance_.reset();
+    conversion_.Release();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  for (gs_texrender_t* texrender : {input_, pluginIn_, pluginOut_, result_})
+    gs_texrender_destroy(texrender);
+}
+
+void FilterFrame::Fail(const std::string& reason) {
+  failed_ = true;
+  blog(LOG_WARNING, "[orvo-ridevu] '%s' passes its input through: %s",
+       obs_source_get_name(filter_), reason.c_str());
+}
+
+bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
+  if (failed_) return false;
+  if (!instance_) {
+    const GLVersion version = CurrentGLVersion();
+    if (!RunsPlugin(version)) {
+      Fail("OBS's OpenGL context is " + Describe(version) + "; the effect needs 4.1 core");
+      return false;
+    }
+    std::string error;
+    if (!hostkit::LoadHostGL(&error)) {
+      Fail(error);
+      return false;
+    }
+    plugin_ = SharedPlugin(&error);
+    if (!plugin_) {
+      Fail("the plugin could not be loaded: " + error);
+      return false;
+    }
+    if (!conversion_.Ready(&error)) {
+      Fail(error);
+      return false;
+    }
+    {
+      GLStateGuard guard;
+      instance_ = hostkit::Instance::Create(*plugin_->library, static_cast<int>(width),
+                                            static_cast<int>(height), &error);
+      if (instance_) {
+        instance_->SetHostInfo("OBS Studio", obs_get_version_string());
+        instance_->Connect();
+      }
+      while (glGetError() != GL_NO_ERROR) {
+      }
+    }
+    if (!instance_) {
+      Fail(error);
+      return false;
+    }
+  } else if (instance_->Width() != static_cast<int>(width) ||
+             instance_->Height() != static_cast<int>(height)) {
+    GLStateGuard guard;
+    if (!instance_->Resize(static_cast<int>(width), static_cast<int>(height))) {
+      Fail("the plugin refused the size " + std::to_string(width) + "x" + std::to_string(height));
+      return false;
+    }
+  }
+  if (!input_) input_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+  if (!pluginIn_) pluginIn_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
+  if (!pluginOut_) pluginOut_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
+  if (!result_) result_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
+  return input_ && pluginIn_ && pluginOut_ && result_;
+}
+
+bool FilterFrame::DrawInput(obs_source_t* target, uint32_t width, uint32_t height) {
+  gs_texrender_reset(input_);
+  if (!gs_texrender_begin(input_, width, height)) return false;
+  ClearTarget();
+  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+  obs_source_video_render(target);
+  gs_blend_state_pop();
+  gs_texrender_end(input_);
+  return true;
+}
+
+bool FilterFrame::DrawConverted(gs_texrender_t* into, gs_texrender_t* from,
+                                ConversionPass::Mode mode, uint32_t width, uint32_t height) {
+  gs_texrender_reset(into);
+  if (!gs_texrender_begin(into, width, height)) return false;
+  {
+    GLStateGuard guard;
+    const GLuint source = TextureName(from);
+    glActiveTexture(GL_TEXTURE0);
+    SrgbDecodeSkipped raw(source);
+    conversion_.Draw(source, mode);
+  }
+  gs_texrender_end(into);
+  return true;
+}
+
+bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
+  gs_texrender_reset(pluginOut_);
+  if (!gs_texrender_begin(pluginOut_, width, height)) return false;
+  ClearTarget();
+  FFUInt32 result = FF_FAIL;
+  {
+    GLStateGuard guard;
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    const GLuint input = TextureName(pluginIn_);
+    // Sampled as FFGL hosts hand textures over: linear, clamped at the edges.
+    // OBS sets a texture's filtering only when it draws with it, which it
+    // never does with this one.
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, input);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    FFGLTextureStruct texture{width, height, width, height, input};
+    FFGLTextureStruct* inputs[1] = {&texture};
+    ProcessOpenGLStruct frame{1, inputs, static_cast<FFUInt32>(framebuffer)};
+    result = instance_->Call(FF_PROCESS_OPENGL, hostkit::MixedFromPointer(&frame)).UIntValue;
+    // An error the plugin left must not land in OBS's next check.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+  gs_texrender_end(pluginOut_);
+  return result == FF_SUCCESS;
+}
+
+void FilterFrame::DrawResult(uint32_t width, uint32_t height) {
+  gs_texture_t* texture = gs_texrender_get_texture(result_);
+  gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+  gs_eparam_t* image = gs_effect_get_param_by_name(effect, "image");
+  const bool previousSrgb = gs_framebuffer_srgb_enabled();
+  gs_enable_framebuffer_srgb(false);
+  gs_effect_set_texture(image, texture);
+  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(texture, 0, width, height);
+  gs_enable_framebuffer_srgb(previousSrgb);
+}
+
+bool FilterFrame::Render(obs_source_t* target, uint32_t width, uint32_t height,
+                         const std::vector<float>* newValues, double seconds) {
+  if (!Prepare(width, height)) return false;
+  if (newValues)
+    for (std::size_t i = 0; i < newValues->size(); ++i)
+      instance_->SetParameter(static_cast<FFUInt32>(i), (*newValues)[i]);
+  instance_->SetTime(seconds);
+  if (!DrawInput(target, width, height)) return false;
+  if (!DrawConverted(pluginIn_, input_, ConversionPass::Mode::ToPremultiplied, width, height))
+    return false;
+  if (!CallPlugin(width, height)) {
+    Fail("the plugin's frame call failed");
+    return false;
+  }
+  if (!DrawConverted(result_, pluginOut_, ConversionPass::Mode::ToStraight, width, height))
+    return false;
+  DrawResult(width, height);
+  return true;
+}
+
+}  // namespace orvo::obs

@@ -1,0 +1,58 @@
+// Every piece of GL state that the filter's own passes or the plugin's frame
+// can change, read with glGet* and written back exactly. OBS caches its GL
+// bindings and does not issue them again, so whatever is left changed
+// (a program, a texture on a unit, a blend switch) would spoil OBS's next draw.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace orvo::obs {
+
+struct GLStateRecord {
+  // Texture units and uniform buffer slots covered (the plugin uses units 0-15).
+  static constexpr int kUnits = 32;
+  static constexpr int kUniformSlots = 16;
+
+  int program = 0;
+  int vertexArray = 0;
+  int activeTexture = 0;
+  std::array<int, kUnits> texture2D{};
+  std::array<int, kUnits> samplers{};
+  int drawFramebuffer = 0, readFramebuffer = 0, renderbuffer = 0;
+  std::array<int, 4> viewport{}, scissorBox{};
+  std::array<int, 4> colourMask{};
+  std::array<float, 4> clearColour{}, blendColour{};
+  int blendSrcRgb = 0, blendDstRgb = 0, blendSrcAlpha = 0, blendDstAlpha = 0;
+  int blendEquationRgb = 0, blendEquationAlpha = 0;
+  int depthMask = 0, depthFunc = 0, cullFaceMode = 0, frontFace = 0;
+  int stencilWriteMask = 0;
+  // Switches, in the order of kCapabilities in the source.
+  std::vector<unsigned char> enabled;
+  // GL_ARRAY_BUFFER, GL_UNIFORM_BUFFER, pixel pack/unpack, copy read/write.
+  std::array<int, 6> buffers{};
+  std::array<int, kUniformSlots> uniformBuffers{};
+  std::array<long long, kUniformSlots> uniformStarts{}, uniformSizes{};
+  // Pack and unpack: alignment, row length, skip rows, skip pixels; unpack image height.
+  std::array<int, 9> pixelStore{};
+
+  static GLStateRecord Capture();
+  void Restore() const;
+  // One line per field that differs: "program: 3 -> 0".
+  std::vector<std::string> DifferencesFrom(const GLStateRecord& before) const;
+};
+
+// Captures on construction and restores on destruction.
+class GLStateGuard {
+ public:
+  GLStateGuard() : saved_(GLStateRecord::Capture()) {}
+  ~GLStateGuard() { saved_.Restore(); }
+  GLStateGuard(const GLStateGuard&) = delete;
+  GLStateGuard& operator=(const GLStateGuard&) = delete;
+
+ private:
+  GLStateRecord saved_;
+};
+
+}  // namespace orvo::obs

@@ -1,0 +1,137 @@
+// OBS's callbacks of the filter. Settings arrive on OBS's UI thread and are
+// handed to the graphics thread under a lock; time comes from video_tick.
+#include "RidevuFilter.h"
+
+#include <obs-module.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "FilterFrame.h"
+#include "FilterProperties.h"
+#include "PluginSource.h"
+
+namespace orvo::obs {
+namespace {
+
+struct RidevuFilter {
+  obs_source_t* source = nullptr;
+  std::mutex mutex;
+  std::vector<float> values;  // guarded by mutex
+  bool valuesChanged = false;  // guarded by mutex
+  std::atomic<double> seconds{0.0};  // OBS's clock: the sum of video_tick steps
+  std::unique_ptr<FilterFrame> frame;  // graphics thread only
+};
+
+const hostkit::Catalogue* Catalogue() {
+  const LoadedPlugin* plugin = SharedPlugin(nullptr);
+  return plugin ? &plugin->catalogue : nullptr;
+}
+
+const char* GetName(void*) { return kFilterName; }
+
+void Update(void* data, obs_data_t* settings) try {
+  auto* filter = static_cast<RidevuFilter*>(data);
+  const hostkit::Catalogue* catalogue = Catalogue();
+  if (!catalogue) return;
+  std::vector<float> values = ValuesFromSettings(settings, *catalogue);
+  std::lock_guard<std::mutex> lock(filter->mutex);
+  filter->values = std::move(values);
+  filter->valuesChanged = true;
+} catch (...) {
+  // Nothing may leave an OBS callback; the previous values stay.
+}
+
+void* Create(obs_data_t* settings, obs_source_t* source) {
+  auto* filter = new (std::nothrow) RidevuFilter;
+  if (!filter) return nullptr;
+  filter->source = source;
+  Update(filter, settings);
+  return filter;
+}
+
+void Destroy(void* data) {
+  auto* filter = static_cast<RidevuFilter*>(data);
+  // The plugin instance and the render targets go with OBS's context current.
+  obs_enter_graphics();
+  filter->frame.reset();
+  obs_leave_graphics();
+  delete filter;
+}
+
+void GetDefaults(obs_data_t* settings) try {
+  if (const hostkit::Catalogue* catalogue = Catalogue()) SetDefaults(settings, *catalogue);
+} catch (...) {
+}
+
+obs_properties_t* GetProperties(void*) {
+  obs_properties_t* properties = obs_properties_create();
+  try {
+    if (const hostkit::Catalogue* catalogue = Catalogue()) {
+      AddProperties(properties, *catalogue);
+    } else {
+      std::string error;
+      SharedPlugin(&error);
+      obs_properties_add_text(properties, "plugin_missing",
+                              ("The effect library is missing: " + error).c_str(), OBS_TEXT_INFO);
+    }
+  } catch (...) {
+  }
+  return properties;
+}
+
+void VideoTick(void* data, float seconds) {
+  auto* filter = static_cast<RidevuFilter*>(data);
+  filter->seconds.store(filter->seconds.load() + seconds);
+}
+
+void VideoRender(void* data, gs_effect_t*) {
+  auto* filter = static_cast<RidevuFilter*>(data);
+  obs_source_t* target = obs_filter_get_target(filter->source);
+  const uint32_t width = target ? obs_source_get_base_width(target) : 0;
+  const uint32_t height = target ? obs_source_get_base_height(target) : 0;
+  bool drawn = false;
+  if (width && height) {
+    try {
+      std::vector<float> values;
+      bool changed = false;
+      {
+        std::lock_guard<std::mutex> lock(filter->mutex);
+        if (filter->valuesChanged) {
+          values = filter->values;
+          changed = true;
+          filter->valuesChanged = false;
+        }
+      }
+      if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
+      drawn = filter->frame->Render(target, width, height, changed ? &values : nullptr,
+                                    filter->seconds.load());
+    } catch (...) {
+      drawn = false;  // nothing may leave an OBS callback: the input passes through
+    }
+  }
+  if (!drawn) obs_source_skip_video_filter(filter->source);
+}
+
+}  // namespace
+
+void RegisterRidevuFilter() {
+  obs_source_info info{};
+  info.id = kFilterId;
+  info.type = OBS_SOURCE_TYPE_FILTER;
+  info.output_flags = OBS_SOURCE_VIDEO;
+  info.get_name = GetName;
+  info.create = Create;
+  info.destroy = Destroy;
+  info.update = Update;
+  info.get_defaults = GetDefaults;
+  info.get_properties = GetProperties;
+  info.video_tick = VideoTick;
+  info.video_render = VideoRender;
+  obs_register_source(&info);
+}
+
+}  // namespace orvo::obs

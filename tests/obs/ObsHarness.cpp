@@ -1,0 +1,340 @@
+// Starting OBS headless and the tests' own figure source and capture filter.
+#include "ObsHarness.h"
+
+#include <GL/glew.h>
+#include <X11/Xlib.h>
+#include <obs-module.h>
+#include <obs-nix-platform.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "FigureFrames.h"
+#include "GLContext.h"
+#include "RidevuFilter.h"
+
+namespace orvo::test {
+namespace {
+
+std::mutex gLogMutex;
+std::vector<std::string> gLog;
+
+void KeepLog(int level, const char* format, va_list args, void*) {
+  char line[4096];
+  vsnprintf(line, sizeof line, format, args);
+  std::lock_guard<std::mutex> lock(gLogMutex);
+  gLog.emplace_back(line);
+  if (level <= LOG_WARNING) std::fprintf(stderr, "obs: %s\n", line);
+}
+
+// ---- the figure source ---------------------------------------------------
+
+struct Figure {
+  obs_source_t* source = nullptr;
+  int variant = 0;
+  long index = 0;       // ticks since creation, graphics thread
+  long uploaded = -1;   // the index the texture holds
+  gs_texture_t* texture = nullptr;
+};
+
+void* FigureCreate(obs_data_t* settings, obs_source_t* source) {
+  auto* figure = new Figure;
+  figure->source = source;
+  figure->variant = static_cast<int>(obs_data_get_int(settings, "variant"));
+  return figure;
+}
+
+void FigureDestroy(void* data) {
+  auto* figure = static_cast<Figure*>(data);
+  obs_enter_graphics();
+  gs_texture_destroy(figure->texture);
+  obs_leave_graphics();
+  delete figure;
+}
+
+void FigureTick(void* data, float seconds) {
+  // Whole frames: a lagged frame moves the figure on as many steps.
+  static_cast<Figure*>(data)->index += std::lround(seconds * kObsFps);
+}
+
+void FigureRender(void* data, gs_effect_t*) {
+  auto* figure = static_cast<Figure*>(data);
+  if (!figure->texture)
+    figure->texture =
+        gs_texture_create(kFigureWidth, kFigureHeight, GS_RGBA, 1, nullptr, GS_DYNAMIC);
+  if (!figure->texture) return;
+  if (figure->uploaded != figure->index) {
+    const auto pixels = FigureFrame(figure->index, figure->variant);
+    gs_texture_set_image(figure->texture, pixels.data(), kFigureWidth * 4, false);
+    figure->uploaded = figure->index;
+  }
+  gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+  gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), figure->texture);
+  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(figure->texture, 0, 0, 0);
+}
+
+uint32_t FigureWidth(void*) { return kFigureWidth; }
+uint32_t FigureHeight(void*) { return kFigureHeight; }
+
+// ---- the capture filter --------------------------------------------------
+
+// Frames kept per capture until the test takes or discards them.
+constexpr std::size_t kKeptFrames = 120;
+
+struct Capture {
+  obs_source_t* source = nullptr;
+  gs_texrender_t* texrender = nullptr;
+  gs_stagesurf_t* stage = nullptr;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<CapturedFrame> frames;
+};
+
+void* CaptureCreate(obs_data_t*, obs_source_t* source) {
+  auto* capture = new Capture;
+  capture->source = source;
+  return capture;
+}
+
+void CaptureDestroy(void* data) {
+  auto* capture = static_cast<Capture*>(data);
+  obs_enter_graphics();
+  gs_texrender_destroy(capture->texrender);
+  gs_stagesurface_destroy(capture->stage);
+  obs_leave_graphics();
+  delete capture;
+}
+
+void CaptureRender(void* data, gs_effect_t*) {
+  auto* capture = static_cast<Capture*>(data);
+  obs_source_t* target = obs_filter_get_target(capture->source);
+  obs_source_t* parent = obs_filter_get_parent(capture->source);
+  if (!capture->texrender) capture->texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+  if (!capture->stage) capture->stage = gs_stagesurface_create(kFigureWidth, kFigureHeight, GS_BGRA);
+  CapturedFrame frame;
+  frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
+  gs_texrender_reset(capture->texrender);
+  if (!gs_texrender_begin(capture->texrender, kFigureWidth, kFigureHeight)) return;
+  vec4 zero;
+  vec4_zero(&zero);
+  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+  gs_ortho(0.0f, kFigureWidth, 0.0f, kFigureHeight, -100.0f, 100.0f);
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+  obs_source_video_render(target);
+  frame.stateAfterChain = obs::GLStateRecord::Capture();
+  gs_blend_state_pop();
+  gs_texrender_end(capture->texrender);
+
+  gs_texture_t* texture = gs_texrender_get_texture(capture->texrender);
+  gs_stage_texture(capture->stage, texture);
+  uint8_t* bytes = nullptr;
+  uint32_t linesize = 0;
+  if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
+    frame.rgba.resize(static_cast<std::size_t>(kFigureWidth) * kFigureHeight * 4);
+    for (int y = 0; y < kFigureHeight; ++y) {
+      const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
+      uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * kFigureWidth * 4];
+      for (int x = 0; x < kFigureWidth; ++x) {  // BGRA -> RGBA
+        out[x * 4 + 0] = row[x * 4 + 2];
+        out[x * 4 + 1] = row[x * 4 + 1];
+        out[x * 4 + 2] = row[x * 4 + 0];
+        out[x * 4 + 3] = row[x * 4 + 3];
+      }
+    }
+    gs_stagesurface_unmap(capture->stage);
+  }
+  // Hand the chain's picture on, as any filter does.
+  gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
+  gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
+  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(texture, 0, kFigureWidth, kFigureHeight);
+
+  if (frame.rgba.empty()) return;
+  std::lock_guard<std::mutex> lock(capture->mutex);
+  if (capture->frames.size() >= kKeptFrames) return;
+  capture->frames.push_back(std::move(frame));
+  capture->arrived.notify_all();
+}
+
+void RegisterTestSources() {
+  obs_source_info figure{};
+  figure.id = "orvo_test_figure";
+  figure.type = OBS_SOURCE_TYPE_INPUT;
+  figure.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW;
+  figure.get_name = [](void*) { return "Orvo test figure"; };
+  figure.create = FigureCreate;
+  figure.destroy = FigureDestroy;
+  figure.video_tick = FigureTick;
+  figure.video_render = FigureRender;
+  figure.get_width = FigureWidth;
+  figure.get_height = FigureHeight;
+  obs_register_source(&figure);
+
+  obs_source_info capture{};
+  capture.id = "orvo_test_capture";
+  capture.type = OBS_SOURCE_TYPE_FILTER;
+  capture.output_flags = OBS_SOURCE_VIDEO;
+  capture.get_name = [](void*) { return "Orvo test capture"; };
+  capture.create = CaptureCreate;
+  capture.destroy = CaptureDestroy;
+  capture.video_render = CaptureRender;
+  obs_register_source(&capture);
+}
+
+bool gStarted = false;
+Display* gDisplay = nullptr;
+
+}  // namespace
+
+bool ObsRuntime::Start(std::string* error) {
+  if (gStarted) return true;
+  base_set_log_handler(KeepLog, nullptr);
+  gDisplay = XOpenDisplay(nullptr);
+  if (!gDisplay) {
+    *error = "no X display (the OBS tests run under xvfb-run)";
+    return false;
+  }
+  obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+  obs_set_nix_platform_display(gDisplay);
+  if (!obs_startup("en-US", nullptr, nullptr)) {
+    *error = "obs_startup failed";
+    return false;
+  }
+  obs_video_info video{};
+  video.graphics_module = "libobs-opengl";
+  video.fps_num = kObsFps;
+  video.fps_den = 1;
+  video.base_width = video.output_width = kFigureWidth;
+  video.base_height = video.output_height = kFigureHeight;
+  video.output_format = VIDEO_FORMAT_BGRA;
+  video.adapter = 0;
+  video.gpu_conversion = true;
+  video.colorspace = VIDEO_CS_709;
+  video.range = VIDEO_RANGE_FULL;
+  video.scale_type = OBS_SCALE_BILINEAR;
+  const int reset = obs_reset_video(&video);
+  if (reset != OBS_VIDEO_SUCCESS) {
+    *error = "obs_reset_video with libobs-opengl failed (" + std::to_string(reset) + ")";
+    return false;
+  }
+  RegisterTestSources();
+  obs_module_t* module = nullptr;
+  const int opened = obs_open_module(&module, ORVO_OBS_MODULE_PATH, ORVO_BINARY_DIR);
+  if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
+    *error = std::string("the module ") + ORVO_OBS_MODULE_PATH + " did not load (" +
+             std::to_string(opened) + ")";
+    return false;
+  }
+  // The tests read GL state in OBS's context with their own GL loader.
+  obs_enter_graphics();
+  std::string glError;
+  const bool loaded = hostkit::LoadHostGL(&glError);
+  obs_leave_graphics();
+  if (!loaded) {
+    *error = "OBS's GL context: " + glError;
+    return false;
+  }
+  gStarted = true;
+  return true;
+}
+
+void ObsRuntime::Shutdown() {
+  if (!gStarted) return;
+  obs_shutdown();
+  XCloseDisplay(gDisplay);
+  gDisplay = nullptr;
+  gStarted = false;
+}
+
+std::vector<std::string> ObsRuntime::LogLines(const std::string& text) {
+  std::lock_guard<std::mutex> lock(gLogMutex);
+  std::vector<std::string> lines;
+  for (const auto& line : gLog)
+    if (line.find(text) != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter)
+    : channel_(channel) {
+  obs_data_t* figureSettings = obs_data_create();
+  obs_data_set_int(figureSettings, "variant", variant);
+  figure_ = obs_source_create_private("orvo_test_figure", "figure", figureSettings);
+  obs_data_release(figureSettings);
+  if (withFilter) AddFilter(filterSettings);
+  capture_ = obs_source_create_private("orvo_test_capture", "capture", nullptr);
+  obs_source_filter_add(figure_, capture_);
+  obs_set_output_source(static_cast<uint32_t>(channel_), figure_);
+}
+
+// Releases the test's reference and waits until OBS has destroyed the source:
+// OBS's renderer may hold it a while longer, and destroys it on its queue.
+namespace {
+void ReleaseAndWait(obs_source_t* source) {
+  obs_weak_source_t* weak = obs_source_get_weak_source(source);
+  obs_source_release(source);
+  for (int i = 0; i < 1000 && !obs_weak_source_expired(weak); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  obs_weak_source_release(weak);
+  obs_wait_for_destroy_queue();
+}
+}  // namespace
+
+FigureRig::~FigureRig() {
+  obs_set_output_source(static_cast<uint32_t>(channel_), nullptr);
+  RemoveFilter();
+  obs_source_filter_remove(figure_, capture_);
+  ReleaseAndWait(capture_);
+  ReleaseAndWait(figure_);
+}
+
+void FigureRig::AddFilter(obs_data_t* settings) {
+  RemoveFilter();
+  filter_ = obs_source_create_private(obs::kFilterId, "ridevu", settings);
+  obs_source_filter_add(figure_, filter_);
+  // In front of the capture: a filter added later is applied after the others.
+  if (capture_) obs_source_filter_set_order(figure_, filter_, OBS_ORDER_MOVE_TOP);
+}
+
+void FigureRig::RemoveFilter() {
+  if (!filter_) return;
+  obs_source_filter_remove(figure_, filter_);
+  ReleaseAndWait(filter_);
+  filter_ = nullptr;
+}
+
+void FigureRig::Discard() {
+  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
+  std::lock_guard<std::mutex> lock(capture->mutex);
+  capture->frames.clear();
+}
+
+std::vector<CapturedFrame> FigureRig::Collect(int count, double timeoutSeconds) {
+  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
+  std::unique_lock<std::mutex> lock(capture->mutex);
+  const bool done = capture->arrived.wait_for(
+      lock, std::chrono::duration<double>(timeoutSeconds),
+      [&] { return static_cast<int>(capture->frames.size()) >= count; });
+  if (!done) return {};
+  std::vector<CapturedFrame> frames(capture->frames.begin(), capture->frames.begin() + count);
+  return frames;
+}
+
+obs_data_t* FilterSettings(const std::vector<std::pair<std::string, std::string>>& values) {
+  obs_data_t* settings = obs_data_create();
+  for (const auto& [name, value] : values) {
+    char* end = nullptr;
+    const double number = std::strtod(value.c_str(), &end);
+    if (!value.empty() && end && *end == '\0')
+      obs_data_set_double(settings, name.c_str(), number);
+    else
+      obs_data_set_string(settings, name.c_str(), value.c_str());
+  }
+  return settings;
+}
+
+}  // namespace orvo::test

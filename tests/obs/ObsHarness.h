@@ -1,0 +1,64 @@
+// OBS Studio started headless in the test process (X11 display, EGL,
+// libobs-opengl), with the orvo-ridevu module loaded from the build and two
+// source types of the tests' own: a figure source and a capture filter that
+// reads the finished filter chain back on OBS's graphics thread.
+#pragma once
+
+#include <obs.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GLStateRecord.h"
+
+namespace orvo::test {
+
+inline constexpr int kObsFps = 15;  // the plugin's largest frame step: lagged frames step the same
+
+// One frame the capture filter read back: straight RGBA, top row first.
+struct CapturedFrame {
+  long figureIndex = 0;
+  std::vector<std::uint8_t> rgba;
+  obs::GLStateRecord stateAfterChain;  // GL state right after the chain below drew
+};
+
+class ObsRuntime {
+ public:
+  // Starts OBS once per process; the reason in *error when it cannot.
+  static bool Start(std::string* error);
+  static void Shutdown();
+  // Lines OBS logged that contain `text`.
+  static std::vector<std::string> LogLines(const std::string& text);
+};
+
+// A figure source with an optional Orvo Ridevu filter and a capture filter
+// behind it, shown on one output channel while alive.
+class FigureRig {
+ public:
+  FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true);
+  ~FigureRig();
+  FigureRig(const FigureRig&) = delete;
+  FigureRig& operator=(const FigureRig&) = delete;
+
+  obs_source_t* Figure() const { return figure_; }
+  obs_source_t* Filter() const { return filter_; }
+  // Adds a fresh Orvo Ridevu filter in front of the capture / removes it.
+  void AddFilter(obs_data_t* settings);
+  void RemoveFilter();
+  // The first `count` frames captured since the rig was made or since
+  // Discard(), waiting for them; empty after `timeoutSeconds`.
+  std::vector<CapturedFrame> Collect(int count, double timeoutSeconds = 60.0);
+  void Discard();
+
+ private:
+  int channel_;
+  obs_source_t* figure_ = nullptr;
+  obs_source_t* filter_ = nullptr;
+  obs_source_t* capture_ = nullptr;
+};
+
+// Settings from NAME=VALUE pairs: numbers as doubles, anything else a string.
+obs_data_t* FilterSettings(const std::vector<std::pair<std::string, std::string>>& values);
+
+}  // namespace orvo::test

@@ -1,0 +1,456 @@
+// The Orvo Ridevu filter in a real OBS (libobs, its OpenGL renderer, EGL on
+// an X display): its controls, its pictures against the input and against
+// orvo-host, debris, the GL state OBS finds afterwards, two sources, GL
+// objects over add/remove, and the fallback on an old context.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <obs.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ContextCheck.h"
+#include "FigureFrames.h"
+#include "FilterProperties.h"
+#include "Image.h"
+#include "MediaReader.h"
+#include "MediaWriter.h"
+#include "ObsHarness.h"
+#include "PluginLibrary.h"
+#include "PluginSource.h"
+#include "RidevuFilter.h"
+#include "support/GLNames.h"
+
+namespace orvo::test {
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+class ObsEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { ObsRuntime::Shutdown(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ObsEnvironment);
+
+class RidevuFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    // No skipping: where libobs is built in, OBS must start.
+    ASSERT_TRUE(ObsRuntime::Start(&error)) << "OBS did not start: " << error;
+  }
+};
+
+struct Comparison {
+  int worst = 0;        // largest difference, colour judged where alpha allows
+  double mean = 0.0;    // over all channels of all pixels
+  int worstX = 0, worstY = 0;
+};
+
+// Straight-alpha pictures: colour is compared with a tolerance that grows as
+// alpha shrinks (8-bit premultiplied values carry less colour there) and not
+// at all where alpha is 0.
+Comparison Compare(const Pixels& actual, const Pixels& expected) {
+  Comparison c;
+  double sum = 0.0;
+  for (std::size_t i = 0; i + 3 < actual.size(); i += 4) {
+    const int alpha = std::max(actual[i + 3], expected[i + 3]);
+    const int slack = alpha ? 255 / (2 * alpha) : 255;
+    int d = std::abs(actual[i + 3] - expected[i + 3]);
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(actual[i + k] - expected[i + k]) - slack);
+    for (int k = 0; k < 4; ++k) sum += std::abs(actual[i + k] - expected[i + k]);
+    if (d > c.worst) {
+      c.worst = d;
+      c.worstX = static_cast<int>(i / 4) % kFigureWidth;
+      c.worstY = static_cast<int>(i / 4) / kFigureWidth;
+    }
+  }
+  c.mean = sum / static_cast<double>(actual.size());
+  return c;
+}
+
+std::string Folder(const std::string& name) {
+  const std::string folder = std::string(ORVO_BINARY_DIR) + "/obs-test/" + name;
+  std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+  return folder;
+}
+
+void SavePng(const std::string& path, const Pixels& rgba) {
+  orvohost::Image image(kFigureWidth, kFigureHeight, false);
+  image.rgba = rgba;
+  orvohost::WritePng(path, image);
+}
+
+// orvo-host's render of the captured frames' inputs, frame by frame (straight RGBA).
+std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+                                       const std::string& folder,
+                                       const std::string& parameters) {
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/in%04zu.png", i);
+    SavePng(folder + name, FigureFrame(frames[i].figureIndex, variant));
+  }
+  const std::string command = std::string("'") + ORVO_HOST_PATH + "' render '" + folder +
+                              "/in%04d.png' -o '" + folder + "/out%04d.png' --fps " +
+                              std::to_string(kObsFps) + " " + parameters + " -y >'" + folder + "/host.log' 2>&1";
+  if (std::system(command.c_str()) != 0) {
+    ADD_FAILURE() << "orvo-host failed: " << command;
+    return {};
+  }
+  std::vector<Pixels> out;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/out%04zu.png", i);
+    auto source = orvohost::OpenMedia(folder + name, 0.0);
+    orvohost::Image image;
+    if (!source || !source->Next(&image)) {
+      ADD_FAILURE() << "cannot read " << folder << name;
+      return {};
+    }
+    if (image.premultiplied) image = orvohost::ToStraight(image);
+    out.push_back(image.rgba);
+  }
+  return out;
+}
+
+// Every captured frame against orvo-host's render of the same inputs.
+void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+                           const std::string& name, const std::string& parameters = "") {
+  const std::string folder = Folder(name);
+  const auto host = RenderWithOrvoHost(frames, variant, folder, parameters);
+  ASSERT_EQ(host.size(), frames.size());
+  int changed = 0;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Comparison c = Compare(frames[i].rgba, host[i]);
+    if (Compare(frames[i].rgba, FigureFrame(frames[i].figureIndex, variant)).worst > 32) ++changed;
+    EXPECT_LE(c.worst, 3) << name << " frame " << i << " (figure " << frames[i].figureIndex
+                          << ") at " << c.worstX << "," << c.worstY << "; see " << folder;
+    EXPECT_LT(c.mean, 0.5) << name << " frame " << i;
+    if (c.worst > 3) {
+      char file[64];
+      std::snprintf(file, sizeof file, "/obs%04zu.png", i);
+      SavePng(folder + file, frames[i].rgba);
+    }
+  }
+  // The effect must show, or the comparison proves nothing.
+  EXPECT_GT(changed, 0) << name << ": the defaults left every frame as the input";
+}
+
+TEST_F(RidevuFilterTest, ListedWithTheCatalogueAsControls) {
+  EXPECT_STREQ(obs_source_get_display_name(obs::kFilterId), "Orvo Ridevu");
+  std::string error;
+  const auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+
+  obs_properties_t* properties = obs_get_source_properties(obs::kFilterId);
+  obs_data_t* defaults = obs_get_source_defaults(obs::kFilterId);
+  ASSERT_TRUE(properties && defaults);
+  for (const auto& p : catalogue->Parameters()) {
+    SCOPED_TRACE(p.name);
+    obs_property_t* property = obs_properties_get(properties, p.name.c_str());
+    ASSERT_NE(property, nullptr);
+    EXPECT_EQ(obs_property_description(property), p.displayName);
+    if (p.IsOption()) {
+      ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_LIST);
+      ASSERT_EQ(obs_property_list_item_count(property), p.options.size());
+      for (std::size_t i = 0; i < p.options.size(); ++i) {
+        EXPECT_EQ(obs_property_list_item_name(property, i), p.options[i].label);
+        EXPECT_EQ(obs_property_list_item_string(property, i), p.options[i].label);
+      }
+      EXPECT_EQ(obs_data_get_default_string(defaults, p.name.c_str()), p.LabelFor(p.defaultValue));
+    } else {
+      ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_FLOAT);
+      EXPECT_EQ(obs_property_float_type(property), OBS_NUMBER_SLIDER);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_property_float_min(property)), p.minimum);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_property_float_max(property)), p.maximum);
+      EXPECT_FLOAT_EQ(static_cast<float>(obs_data_get_default_double(defaults, p.name.c_str())),
+                      p.defaultValue);
+    }
+  }
+  // The debris hint sits right before the debris controls.
+  std::vector<std::string> order;
+  for (obs_property_t* p = obs_properties_first(properties); p; obs_property_next(&p))
+    order.push_back(obs_property_name(p));
+  const auto hint = std::find(order.begin(), order.end(), obs::kDebrisHintKey);
+  ASSERT_NE(hint, order.end());
+  ASSERT_NE(hint + 1, order.end());
+  EXPECT_EQ(*(hint + 1), "Debris");
+  const std::string hintText =
+      obs_property_description(obs_properties_get(properties, obs::kDebrisHintKey));
+  EXPECT_NE(hintText.find("\"Scope\" to \"Person\""), std::string::npos) << hintText;
+  obs_data_release(defaults);
+  obs_properties_destroy(properties);
+}
+
+// Settings to plugin values, without OBS running: options by label (any
+// case), numbers clamped to the range, anything unknown or missing the default.
+TEST(RidevuFilterSettings, ValuesFollowTheSettingsByName) {
+  std::string error;
+  const auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
+  ASSERT_TRUE(plugin) << error;
+  const auto catalogue = plugin->ReadCatalogue(&error);
+  ASSERT_TRUE(catalogue) << error;
+  const auto& material = *catalogue->Find("Material");
+  const auto& length = *catalogue->Find("Length");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> settings;
+    float materialValue, lengthValue;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, material.defaultValue, length.defaultValue},
+      {"label", {{"Material", "Sparks"}}, 9.0f, length.defaultValue},
+      {"label in other case", {{"Material", "sand dust"}}, 10.0f, length.defaultValue},
+      {"unknown label", {{"Material", "Plasma"}}, material.defaultValue, length.defaultValue},
+      {"above the range", {{"Length", "99"}}, material.defaultValue, length.maximum},
+      {"below the range", {{"Length", "-5"}}, material.defaultValue, length.minimum},
+  };
+  for (const Case& c : cases) {
+    obs_data_t* settings = FilterSettings(c.settings);
+    const auto values = obs::ValuesFromSettings(settings, *catalogue);
+    obs_data_release(settings);
+    ASSERT_EQ(values.size(), catalogue->Size()) << c.name;
+    EXPECT_EQ(values[material.index], c.materialValue) << c.name;
+    EXPECT_EQ(values[length.index], c.lengthValue) << c.name;
+  }
+}
+
+// "Inertia" 0 as well: the springy inertia moves the picture at any "Mix".
+TEST_F(RidevuFilterTest, MixZeroGivesTheInput) {
+  obs_data_t* settings = FilterSettings({{"Mix", "0"}, {"Inertia", "0"}});
+  FigureRig rig(0, 0, settings);
+  obs_data_release(settings);
+  const auto frames = rig.Collect(6);
+  ASSERT_EQ(frames.size(), 6u);
+  for (const auto& frame : frames) {
+    const Pixels input = FigureFrame(frame.figureIndex);
+    const Comparison c = Compare(frame.rgba, input);
+    EXPECT_LE(c.worst, 1) << "figure " << frame.figureIndex << " at " << c.worstX << ","
+                          << c.worstY;
+    if (c.worst > 1) SavePng(Folder("mix-zero") + "/obs.png", frame.rgba);
+  }
+}
+
+TEST_F(RidevuFilterTest, DefaultsMatchOrvoHost) {
+  obs_data_t* settings = FilterSettings({});
+  FigureRig rig(0, 0, settings);
+  obs_data_release(settings);
+  const auto frames = rig.Collect(8);
+  ASSERT_EQ(frames.size(), 8u);
+  ExpectMatchesOrvoHost(frames, 0, "defaults");
+}
+
+// Visible pixels far from the figure (no figure pixel within `reach`), summed
+// over the frames: where debris pieces fly, and where long streaks reach.
+long PixelsAwayFromFigure(const std::vector<CapturedFrame>& frames, int variant) {
+  constexpr int reach = 5;
+  long count = 0;
+  for (const auto& frame : frames) {
+    const Pixels input = FigureFrame(frame.figureIndex, variant);
+    for (int y = 0; y < kFigureHeight; ++y) {
+      for (int x = 0; x < kFigureWidth; ++x) {
+        if (frame.rgba[(static_cast<std::size_t>(y) * kFigureWidth + x) * 4 + 3] < 64) continue;
+        bool near = false;
+        for (int dy = -reach; dy <= reach && !near; ++dy)
+          for (int dx = -reach; dx <= reach && !near; ++dx) {
+            const int sx = x + dx, sy = y + dy;
+            near = sx >= 0 && sy >= 0 && sx < kFigureWidth && sy < kFigureHeight &&
+                   input[(static_cast<std::size_t>(sy) * kFigureWidth + sx) * 4 + 3] > 0;
+          }
+        if (!near) ++count;
+      }
+    }
+  }
+  return count;
+}
+
+TEST_F(RidevuFilterTest, DebrisMaterialWithPersonScopeShowsPieces) {
+  // Both rigs run side by side; only "Material" differs. No streak length and
+  // no inertia, so that nothing but pieces reaches away from the figure.
+  obs_data_t* debris = FilterSettings({{"Scope", "Person"}, {"Material", "Fragment"},
+                                       {"Debris", "1"}, {"Length", "0"}, {"Inertia", "0"}});
+  obs_data_t* none = FilterSettings({{"Scope", "Person"}, {"Material", "None"}, {"Debris", "1"},
+                                     {"Length", "0"}, {"Inertia", "0"}});
+  FigureRig withDebris(0, 0, debris);
+  FigureRig without(1, 0, none);
+  obs_data_release(debris);
+  obs_data_release(none);
+  const auto piecesFrames = withDebris.Collect(10);
+  const auto plainFrames = without.Collect(10);
+  ASSERT_EQ(piecesFrames.size(), 10u);
+  ASSERT_EQ(plainFrames.size(), 10u);
+  const long pieces = PixelsAwayFromFigure(piecesFrames, 0);
+  const long plain = PixelsAwayFromFigure(plainFrames, 0);
+  const bool shown = pieces > 2 * plain + 200;
+  EXPECT_TRUE(shown) << "with debris " << pieces << ", without " << plain;
+  if (!shown) {
+    const std::string folder = Folder("debris");
+    SavePng(folder + "/with.png", piecesFrames.back().rgba);
+    SavePng(folder + "/without.png", plainFrames.back().rgba);
+  }
+}
+
+// OBS caches its GL bindings: after the chain with the filter, OBS's next
+// draw must find the GL state exactly as after the same chain without it
+// (but for the texture the last sprite came from). The settings switch on
+// the passes that touch the most state: debris, Studio 3D, a reduced scale.
+TEST_F(RidevuFilterTest, ObsFindsItsOwnStateAfterTheFilter) {
+  // The reference first: once a draw of OBS's has gone wrong, its cached
+  // bindings stay wrong for later frames too.
+  FigureRig rig(0, 0, nullptr, false);
+  const auto without = rig.Collect(2);
+  ASSERT_EQ(without.size(), 2u);
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Material", "Sparks"},
+                                         {"Debris", "1"}, {"Studio_3D", "0.6"},
+                                         {"Render_Scale", "50%"}, {"Motion_Mode", "Motion"}});
+  rig.AddFilter(settings);
+  obs_data_release(settings);
+  rig.Discard();
+  const auto with = rig.Collect(4);
+  ASSERT_EQ(with.size(), 4u);
+  for (const auto& frame : with) {
+    std::vector<std::string> differences;
+    for (const auto& line : frame.stateAfterChain.DifferencesFrom(without.back().stateAfterChain))
+      if (line.rfind("texture 2D[0]:", 0) != 0) differences.push_back(line);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+  }
+}
+
+TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
+  obs_data_t* first = FilterSettings({});
+  obs_data_t* second = FilterSettings({{"Direction", "180"}});
+  FigureRig a(0, 0, first);
+  FigureRig b(1, 1, second);
+  obs_data_release(first);
+  obs_data_release(second);
+  const auto framesA = a.Collect(6);
+  const auto framesB = b.Collect(6);
+  ASSERT_EQ(framesA.size(), 6u);
+  ASSERT_EQ(framesB.size(), 6u);
+  ExpectMatchesOrvoHost(framesA, 0, "two-sources-a");
+  ExpectMatchesOrvoHost(framesB, 1, "two-sources-b", "--param Direction=180");
+}
+
+// One line per kind with the names `now` has and `before` had not.
+std::vector<std::string> NamesAdded(const GLNames& before, const GLNames& now) {
+  std::vector<std::string> lines;
+  const auto kind = [&](const char* name, const std::set<unsigned>& was,
+                        const std::set<unsigned>& is) {
+    std::vector<unsigned> added;
+    std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(added));
+    if (!added.empty()) lines.push_back(name + (": " + ::testing::PrintToString(added)));
+  };
+  kind("textures", before.textures, now.textures);
+  kind("framebuffers", before.framebuffers, now.framebuffers);
+  kind("renderbuffers", before.renderbuffers, now.renderbuffers);
+  kind("buffers", before.buffers, now.buffers);
+  kind("vertex arrays", before.vertexArrays, now.vertexArrays);
+  kind("programs", before.programs, now.programs);
+  kind("shaders", before.shaders, now.shaders);
+  kind("queries", before.queries, now.queries);
+  kind("samplers", before.samplers, now.samplers);
+  return lines;
+}
+
+GLNames LiveNamesInObs() {
+  obs_enter_graphics();
+  GLNames names = GLNames::Live();
+  obs_leave_graphics();
+  return names;
+}
+
+TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
+  FigureRig rig(0, 0, nullptr, false);
+  // The figure's and the capture's own objects exist after their first
+  // frame; objects of earlier tests' sources go a frame after their release.
+  ASSERT_EQ(rig.Collect(1).size(), 1u);
+  rig.Discard();
+  ASSERT_EQ(rig.Collect(2).size(), 2u);
+  const GLNames before = LiveNamesInObs();
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Material", "Sparks"},
+                                         {"Debris", "1"}, {"Render_Scale", "50%"}});
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    rig.AddFilter(settings);
+    rig.Discard();
+    ASSERT_EQ(rig.Collect(2).size(), 2u) << "cycle " << cycle;
+    rig.RemoveFilter();
+  }
+  obs_data_release(settings);
+  rig.Discard();
+  ASSERT_EQ(rig.Collect(1).size(), 1u);
+  // OBS may destroy a released source a little later, on another thread:
+  // what the last filter made may take a moment to go; a leak stays.
+  std::vector<std::string> added;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    added = NamesAdded(before, LiveNamesInObs());
+    if (added.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(added.empty()) << ::testing::PrintToString(added);
+}
+
+TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
+  const std::size_t linesBefore = ObsRuntime::LogLines("[orvo-ridevu]").size();
+  ::setenv(obs::kGLVersionVariable, "3.3", 1);
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(4);
+  }
+  ::unsetenv(obs::kGLVersionVariable);
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const auto& frame : frames)
+    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+        << "figure " << frame.figureIndex;
+  const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
+  ASSERT_EQ(lines.size(), linesBefore + 1);
+  EXPECT_NE(lines.back().find("3.3 core"), std::string::npos) << lines.back();
+}
+
+// Run only by the test below, in a child process whose ORVO_RIDEVU_PLUGIN
+// names no file: the plugin is loaded once per process.
+TEST_F(RidevuFilterTest, DISABLED_MissingPluginChild) {
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(3);
+  }
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const auto& frame : frames)
+    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+        << "figure " << frame.figureIndex;
+  const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("could not be loaded"), std::string::npos) << lines[0];
+}
+
+TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string log = Folder("missing-plugin") + "/child.log";
+  const std::string command = std::string(obs::kPluginPathVariable) +
+                              "=/nonexistent/Orvo_Streak.so '" + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter='*DISABLED_MissingPluginChild' >'" +
+                              log + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "see " << log;
+}
+
+}  // namespace
+}  // namespace orvo::test
