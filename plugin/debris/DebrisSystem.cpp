@@ -35,25 +35,40 @@ float SimulationSeed(int frameCounter) {
   return static_cast<float>(frameCounter % 9973) * 0.61803f + 1.0f;
 }
 
+std::string DebrisSystem::Text(DebrisProgram program, const std::string& own) const {
+  const char* replaced = replacedText_[static_cast<int>(program)];
+  return replaced ? replaced : own;
+}
+
 bool DebrisSystem::Ensure() { return EnsurePrograms() && EnsureTargets(); }
 
+// The simulation, the atlas and the rendering that visits every piece are
+// coupled: without any of them there is no debris in this context. The tile
+// bins and the rendering that reads them only speed the compositing up; when
+// either fails, the compositing visits every piece.
 bool DebrisSystem::EnsurePrograms() {
   if (failed_) return false;
-  if (simProgram_.IsReady() && atlasProgram_.IsReady() && renderProgram_.IsReady() &&
-      binProgram_.IsReady())
+  if (simProgram_.IsReady() && atlasProgram_.IsReady() && allPiecesProgram_.IsReady())
     return true;
-  const char* sim = simText_ ? simText_ : orvo::glsl::kDebrisSimFS;
-  const bool ok = simProgram_.Compile(orvo::glsl::kPassVS, sim) &&
-                  atlasProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisAtlasFS) &&
-                  renderProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisRenderFS) &&
-                  binProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisBinFS);
-  if (ok) return true;
-  simProgram_.Release();
-  atlasProgram_.Release();
-  renderProgram_.Release();
-  binProgram_.Release();
-  failed_ = true;
-  return false;
+  using orvo::glsl::kPassVS;
+  const bool ok =
+      simProgram_.Compile(kPassVS, Text(DebrisProgram::Simulation, orvo::glsl::kDebrisSimFS)) &&
+      atlasProgram_.Compile(kPassVS, Text(DebrisProgram::Atlas, orvo::glsl::kDebrisAtlasFS)) &&
+      allPiecesProgram_.Compile(kPassVS, Text(DebrisProgram::AllPieces, AllPiecesText()));
+  if (!ok) {
+    ReleasePrograms();
+    failed_ = true;
+    return false;
+  }
+  const bool binned =
+      binProgram_.Compile(kPassVS, Text(DebrisProgram::Bins, orvo::glsl::kDebrisBinFS)) &&
+      binnedRenderProgram_.Compile(kPassVS,
+                                   Text(DebrisProgram::BinnedRender, orvo::glsl::kDebrisRenderFS));
+  if (!binned) {
+    binProgram_.Release();
+    binnedRenderProgram_.Release();
+  }
+  return true;
 }
 
 bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
@@ -62,14 +77,6 @@ bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
   if (tileBins_.Exists() && tileBins_.Width() == across && tileBins_.Height() == down) return true;
   tileBins_.Release();
   return tileBins_.Create(across, down, GL_RGBA32UI);
-}
-
-gl::ShaderProgram* DebrisSystem::AllPiecesProgram() {
-  if (!allPiecesProgram_.IsReady() &&
-      !allPiecesProgram_.Compile(orvo::glsl::kPassVS, AllPiecesText())) {
-    return nullptr;
-  }
-  return &allPiecesProgram_;
 }
 
 bool DebrisSystem::EnsureTargets() {
@@ -148,8 +155,9 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
 
 void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) {
   const int width = comp.viewport[2], height = comp.viewport[3];
-  gl::ShaderProgram* program = &renderProgram_;
-  if (!allPiecesForTesting_ && EnsureTileBins(width, height)) {
+  const bool binned = !allPiecesForTesting_ && binProgram_.IsReady() &&
+                      binnedRenderProgram_.IsReady() && EnsureTileBins(width, height);
+  if (binned) {
     TileBinValues bins;
     for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = comp.rows[r];
     bins.aspect = comp.aspect;
@@ -159,14 +167,8 @@ void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) 
     bins.outputSize[1] = std::max(height, 1);
     DrawTileBins(binProgram_, quad, tileBins_, bins);
     comp.tileBins = tileBins_.Texture();
-  } else {
-    program = AllPiecesProgram();
-    if (!program) {
-      failed_ = true;  // like any debris program that does not compile
-      return;
-    }
   }
-  DrawComposite(*program, quad, comp);
+  DrawComposite(binned ? binnedRenderProgram_ : allPiecesProgram_, quad, comp);
 }
 
 void DebrisSystem::ReleaseTargets() {
@@ -177,12 +179,16 @@ void DebrisSystem::ReleaseTargets() {
   current_ = 0;
 }
 
-void DebrisSystem::Release() {
+void DebrisSystem::ReleasePrograms() {
   simProgram_.Release();
   atlasProgram_.Release();
-  renderProgram_.Release();
-  binProgram_.Release();
   allPiecesProgram_.Release();
+  binProgram_.Release();
+  binnedRenderProgram_.Release();
+}
+
+void DebrisSystem::Release() {
+  ReleasePrograms();
   ReleaseTargets();
   failed_ = false;
 }
