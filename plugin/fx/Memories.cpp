@@ -23,8 +23,10 @@ int RoundedAtLeast8(int size, float scale) {
 TexelSize CapPixels(int width, int height, double limit) {
   const double pixels = static_cast<double>(width) * static_cast<double>(height);
   if (!(pixels > limit)) return {width, height};
-  // limit / pixels rather than its inverse: exact for the common ratios.
-  const double factor = std::sqrt(limit / pixels);
+  // 1 / sqrt(pixels / limit), the cap's own formula: its square root of a
+  // ratio above 1 rounds differently from sqrt(limit / pixels) (2116 x 1600
+  // is 1656 wide by this one, 1655 by the other).
+  const double factor = 1.0 / std::sqrt(pixels / limit);
   return {std::max(8, static_cast<int>(width * factor)),
           std::max(8, static_cast<int>(height * factor))};
 }
