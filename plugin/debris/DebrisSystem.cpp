@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gl/GL.h"
+#include "gl/Report.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -58,6 +59,8 @@ bool DebrisSystem::EnsurePrograms() {
   if (!ok) {
     ReleasePrograms();
     failed_ = true;
+    gl::ReportDegradation("Debris", "its simulation, atlas or compositing program did not "
+                                    "compile; off until the GL context is set up again");
     return false;
   }
   const bool binned =
@@ -67,6 +70,8 @@ bool DebrisSystem::EnsurePrograms() {
   if (!binned) {
     binProgram_.Release();
     binnedRenderProgram_.Release();
+    gl::ReportDegradation("Debris tile bins",
+                          "their programs did not compile; the compositing visits every piece");
   }
   return true;
 }
@@ -76,7 +81,10 @@ bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
   const int down = (std::max(outputHeight, 1) + kTilePixels - 1) / kTilePixels;
   if (tileBins_.Exists() && tileBins_.Width() == across && tileBins_.Height() == down) return true;
   tileBins_.Release();
-  return tileBins_.Create(across, down, GL_RGBA32UI);
+  if (tileBins_.Create(across, down, GL_RGBA32UI)) return true;
+  gl::ReportDegradation("Debris tile bins",
+                        "their texture cannot be made; the compositing visits every piece");
+  return false;
 }
 
 bool DebrisSystem::EnsureTargets() {
@@ -97,6 +105,7 @@ bool DebrisSystem::EnsureTargets() {
     current_ = 0;
   } else {
     ReleaseTargets();  // tried again on the next debris frame
+    gl::ReportDegradation("Debris", "its state rows or atlas cannot be made; tried again each frame");
   }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   return ok;

@@ -1,5 +1,7 @@
 #include "fx/MainVariants.h"
 
+#include "gl/Report.h"
+
 namespace orvo::fx {
 namespace {
 
@@ -40,6 +42,8 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
   const std::string fragment = VariantFragment(fullFragment(), features);
   if (!program.Compile(vertex, nullptr, fragment.c_str())) {
     failed_[index] = true;
+    gl::ReportDegradation("Main-pass variant " + std::to_string(index),
+                          "it did not link; the full main program draws those frames");
     return nullptr;
   }
   return &program;

@@ -6,6 +6,7 @@
 
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
+#include "gl/Report.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -102,6 +103,7 @@ bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
   for (int k = 0; k < settings_.historyCount; ++k) {
     if (!echo_[k].Create(size.width, size.height, GL_RGBA8)) {
       for (gl::RenderTarget& target : echo_) target.Release();
+      gl::ReportDegradation("Echo history", "its textures cannot be made; tried again each frame");
       return false;
     }
   }
@@ -116,7 +118,10 @@ bool Memories::EnsurePre(const MemoryFrame& frame) {
   pre_.Release();
   preSize_ = {};
   const GLenum format = settings_.preFixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
-  if (!pre_.Create(size.width, size.height, format)) return false;
+  if (!pre_.Create(size.width, size.height, format)) {
+    gl::ReportDegradation("Pre-pass", "its texture cannot be made; tried again each frame");
+    return false;
+  }
   preSize_ = size;
   return true;
 }
@@ -127,7 +132,10 @@ bool Memories::EnsureState(const MemoryFrame& frame, bool* reallocated) {
   if (size == stateSize_ && state_[0].Exists()) return true;
   *reallocated = true;
   stateSize_ = {};
-  if (!state_.Create(size.width, size.height, GL_RGBA16F)) return false;
+  if (!state_.Create(size.width, size.height, GL_RGBA16F)) {
+    gl::ReportDegradation("State pass", "its textures cannot be made; tried again each frame");
+    return false;
+  }
   stateSize_ = size;
   return true;
 }
