@@ -7,6 +7,7 @@
 
 #include "gl/GL.h"
 #include "gl/Report.h"
+#include "gl/ShaderText.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -25,9 +26,8 @@ void Clear(const gl::RenderTarget& target) {
 
 // The compositing compiled to visit every piece for every pixel.
 std::string AllPiecesText() {
-  std::string text = orvo::glsl::kDebrisRenderFS;
-  text.insert(text.find('\n') + 1, "#define FX_TILE_BINS 0\n");
-  return text;
+  return gl::WithDefinesAfterVersion(orvo::glsl::kDebrisRenderFS,
+                                     gl::SwitchLine("FX_TILE_BINS", false));
 }
 
 }  // namespace
