@@ -143,8 +143,7 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   AtlasValues atlas;
   atlas.fxTex = f.fxTex;
   atlas.prevAtlas = atlas_[current_].Texture();
-  atlas.row0 = rows_[0][next].Texture();
-  atlas.row2 = rows_[2][next].Texture();
+  for (int r = 0; r < kStateRowCount; ++r) atlas.rows[r] = rows_[r][next].Texture();
   atlas.aspect = aspect;
   DrawAtlasCapture(atlasProgram_, quad, atlas_[next], atlas);
   current_ = next;
