@@ -60,7 +60,7 @@ TEST_F(GLHelpersTest, QuadCoversTheTargetWithUvFromTheBottomLeft) {
     gl::ScopedShaderBinding use(program.Name());
     quad.Draw();
   }
-  const auto px = ReadPixelsRGBA32F(target.Framebuffer(), 4, 2);
+  const auto px = ReadPixelsRGBA<float>(target.Framebuffer(), 4, 2);
   // Texel centres: u = (x + 0.5) / 4, v = (y + 0.5) / 2, row 0 at the bottom.
   EXPECT_NEAR(px[0], 0.125f, 1e-4f);
   EXPECT_NEAR(px[1], 0.25f, 1e-4f);
