@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "MemoryEffect.h"
+#include "fx/MainVariants.h"
 #include "gl/GL.h"
 #include "gl/Report.h"
 #include "host/HostLog.h"
+#include "orvo_core_texts.h"
 #include "support/DirectRig.h"
 
 namespace orvo::test {
@@ -107,6 +109,21 @@ TEST_F(DegradationReports, MemoryTexturesThatCannotBeMadeAreReportedOnce) {
     ASSERT_EQ(lines.size(), 1u) << feature;
     EXPECT_NE(lines[0].find("cannot be made"), std::string::npos) << lines[0];
   }
+}
+
+TEST_F(DegradationReports, AVariantThatDoesNotLinkIsReportedOnce) {
+  fx::MainVariants variants;
+  fx::MainFeatures features;
+  features.relief = true;
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 3; ++frame)
+    EXPECT_EQ(variants.Program(features, glsl::kPassVS, [] { return std::string(kBroken); }),
+              nullptr);
+  testing::internal::GetCapturedStdout();
+  const auto lines = Lines("Main-pass variant " + std::to_string(features.Index()));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("full main program"), std::string::npos) << lines[0];
+  variants.Release();
 }
 
 }  // namespace
