@@ -3,6 +3,7 @@
 // materials at a fixed frame of the keyed figure.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,8 @@ struct GoldenCase {
 };
 
 std::vector<GoldenCase> GoldenCases();
+// Test names and messages show a case by its name.
+inline void PrintTo(const GoldenCase& golden, std::ostream* out) { *out << golden.name; }
 
 // The case's last frame as the host's framebuffer holds it: premultiplied,
 // bottom row first.
