@@ -12,12 +12,9 @@ void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture fx(0, v.fxTex);
   gl::ScopedUnitTexture prev(1, v.prevAtlas);
-  gl::ScopedUnitTexture s0(2, v.row0);
-  gl::ScopedUnitTexture s2(3, v.row2);
+  const StateRowBinding rows = BindStateRows(program, v.rows, {2, kNoUnit, 3, kNoUnit});
   program.SetInt("fxTex", 0);
   program.SetInt("prevAtlas", 1);
-  program.SetInt("s0Tex", 2);
-  program.SetInt("s2Tex", 3);
   program.SetFloat("aspect", v.aspect);
   quad.Draw();
 }

@@ -14,16 +14,9 @@ void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture fx(0, v.fxTex);
   gl::ScopedUnitTexture atlas(1, v.atlas);
-  gl::ScopedUnitTexture s0(2, v.rows[0]);
-  gl::ScopedUnitTexture s1(3, v.rows[1]);
-  gl::ScopedUnitTexture s2(4, v.rows[2]);
-  gl::ScopedUnitTexture s3(5, v.rows[3]);
+  const StateRowBinding rows = BindStateRows(program, v.rows, {2, 3, 4, 5});
   program.SetInt("fxTex", 0);
   program.SetInt("atlasTex", 1);
-  program.SetInt("s0Tex", 2);
-  program.SetInt("s1Tex", 3);
-  program.SetInt("s2Tex", 4);
-  program.SetInt("s3Tex", 5);
   program.SetFloat("aspect", v.aspect);
   program.SetFloat("ptime", v.ptime);
   program.SetFloat("mLife", p.mLife);

@@ -5,17 +5,24 @@
 
 namespace orvo::debris {
 namespace {
-float Finite(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+// Far beyond any setting that means something, and far enough below float
+// overflow that the simulation's products of these values stay finite.
+constexpr float kSafeMagnitude = 1e6f;
+
+float Safe(float value, float fallback) {
+  if (!std::isfinite(value)) return fallback;
+  return std::clamp(value, -kSafeMagnitude, kSafeMagnitude);
+}
 }  // namespace
 
 DebrisParams SanitiseDebrisParams(const DebrisParams& raw) {
   const DebrisParams defaults;
   DebrisParams p;
-  p.material = Finite(raw.material, defaults.material);
-  p.amount = std::clamp(Finite(raw.amount, defaults.amount), 0.0f, 1.0f);
-  p.collide = std::clamp(Finite(raw.collide, defaults.collide), 0.0f, 1.0f);
-  p.ground = std::clamp(Finite(raw.ground, defaults.ground), 0.0f, 1.0f);
-  p.inertia = std::clamp(Finite(raw.inertia, defaults.inertia), 0.0f, 2.0f);
+  p.material = std::isfinite(raw.material) ? raw.material : defaults.material;
+  p.amount = Safe(raw.amount, defaults.amount);
+  p.collide = Safe(raw.collide, defaults.collide);
+  p.ground = Safe(raw.ground, defaults.ground);
+  p.inertia = Safe(raw.inertia, defaults.inertia);
   return p;
 }
 

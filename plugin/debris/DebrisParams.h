@@ -12,8 +12,11 @@ struct DebrisParams {
   float inertia = 1.0f;   // "Inertia", 0..2
 };
 
-// A non-finite value counts as the parameter's default; the ranged values are
-// clamped to their ranges. "Material" keeps its value (the row choice clamps).
+// A non-finite value counts as the parameter's default. Finite values outside
+// the declared ranges pass through, as they reach every other reader ("Inertia"
+// means the same here as to the physics field); only magnitudes beyond 1e6,
+// where products in the simulation could overflow, are limited. "Material"
+// keeps its value (the row choice clamps).
 DebrisParams SanitiseDebrisParams(const DebrisParams& raw);
 
 }  // namespace orvo::debris

@@ -1,7 +1,9 @@
-// The three debris passes, one function each (defined beside its fragment
+// The four debris passes, one function each (defined beside its fragment
 // program). Each draws one quad and leaves every binding as it found it, with
 // GL_TEXTURE0 active and no program current.
 #pragma once
+
+#include <array>
 
 #include "debris/MaterialPresets.h"
 #include "gl/RenderTarget.h"
@@ -14,6 +16,31 @@ inline constexpr int kPieceCount = 96;
 inline constexpr int kStateRowCount = 4;
 inline constexpr int kAtlasWidth = 384;   // 12 tiles of 32 texels
 inline constexpr int kAtlasHeight = 256;  // 8 tiles of 32 texels
+
+// The texture unit of each state row a pass reads; kNoUnit for a row it does not.
+inline constexpr int kNoUnit = -1;
+using StateRowUnits = std::array<int, kStateRowCount>;
+
+// The state rows bound on their units for a pass, with its samplers s0Tex to
+// s3Tex pointing at them; unbound when it goes out of scope.
+class StateRowBinding {
+ public:
+  StateRowBinding(gl::ShaderProgram& program, const unsigned (&rows)[kStateRowCount],
+                  const StateRowUnits& units);
+  ~StateRowBinding();
+  StateRowBinding(const StateRowBinding&) = delete;
+  StateRowBinding& operator=(const StateRowBinding&) = delete;
+
+ private:
+  StateRowUnits units_;
+};
+
+// Binds the rows a pass reads; the result unbinds them.
+[[nodiscard]] inline StateRowBinding BindStateRows(gl::ShaderProgram& program,
+                                                   const unsigned (&rows)[kStateRowCount],
+                                                   const StateRowUnits& units) {
+  return StateRowBinding(program, rows, units);
+}
 
 struct SimulationValues {
   unsigned fxTex = 0;                  // this frame's main-pass result
@@ -37,9 +64,8 @@ void DrawSimulation(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
 
 struct AtlasValues {
   unsigned fxTex = 0;
-  unsigned prevAtlas = 0;  // current atlas
-  unsigned row0 = 0;       // new state rows 0 and 2
-  unsigned row2 = 0;
+  unsigned prevAtlas = 0;              // current atlas
+  unsigned rows[kStateRowCount] = {};  // new state rows (0 and 2 are read)
   float aspect = 1.7778f;
 };
 void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,

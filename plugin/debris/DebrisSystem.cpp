@@ -6,6 +6,8 @@
 #include <string>
 
 #include "gl/GL.h"
+#include "gl/Report.h"
+#include "gl/ShaderText.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -24,9 +26,8 @@ void Clear(const gl::RenderTarget& target) {
 
 // The compositing compiled to visit every piece for every pixel.
 std::string AllPiecesText() {
-  std::string text = orvo::glsl::kDebrisRenderFS;
-  text.insert(text.find('\n') + 1, "#define FX_TILE_BINS 0\n");
-  return text;
+  return gl::WithDefinesAfterVersion(orvo::glsl::kDebrisRenderFS,
+                                     gl::SwitchLine("FX_TILE_BINS", false));
 }
 
 }  // namespace
@@ -35,25 +36,44 @@ float SimulationSeed(int frameCounter) {
   return static_cast<float>(frameCounter % 9973) * 0.61803f + 1.0f;
 }
 
+std::string DebrisSystem::Text(DebrisProgram program, const std::string& own) const {
+  const char* replaced = replacedText_[static_cast<int>(program)];
+  return replaced ? replaced : own;
+}
+
 bool DebrisSystem::Ensure() { return EnsurePrograms() && EnsureTargets(); }
 
+// The simulation, the atlas and the rendering that visits every piece are
+// coupled: without any of them there is no debris in this context. The tile
+// bins and the rendering that reads them only speed the compositing up; when
+// either fails, the compositing visits every piece.
 bool DebrisSystem::EnsurePrograms() {
   if (failed_) return false;
-  if (simProgram_.IsReady() && atlasProgram_.IsReady() && renderProgram_.IsReady() &&
-      binProgram_.IsReady())
+  if (simProgram_.IsReady() && atlasProgram_.IsReady() && allPiecesProgram_.IsReady())
     return true;
-  const char* sim = simText_ ? simText_ : orvo::glsl::kDebrisSimFS;
-  const bool ok = simProgram_.Compile(orvo::glsl::kPassVS, sim) &&
-                  atlasProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisAtlasFS) &&
-                  renderProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisRenderFS) &&
-                  binProgram_.Compile(orvo::glsl::kPassVS, orvo::glsl::kDebrisBinFS);
-  if (ok) return true;
-  simProgram_.Release();
-  atlasProgram_.Release();
-  renderProgram_.Release();
-  binProgram_.Release();
-  failed_ = true;
-  return false;
+  using orvo::glsl::kPassVS;
+  const bool ok =
+      simProgram_.Compile(kPassVS, Text(DebrisProgram::Simulation, orvo::glsl::kDebrisSimFS)) &&
+      atlasProgram_.Compile(kPassVS, Text(DebrisProgram::Atlas, orvo::glsl::kDebrisAtlasFS)) &&
+      allPiecesProgram_.Compile(kPassVS, Text(DebrisProgram::AllPieces, AllPiecesText()));
+  if (!ok) {
+    ReleasePrograms();
+    failed_ = true;
+    gl::ReportDegradation("Debris", "its simulation, atlas or compositing program did not "
+                                    "compile; off until the GL context is set up again");
+    return false;
+  }
+  const bool binned =
+      binProgram_.Compile(kPassVS, Text(DebrisProgram::Bins, orvo::glsl::kDebrisBinFS)) &&
+      binnedRenderProgram_.Compile(kPassVS,
+                                   Text(DebrisProgram::BinnedRender, orvo::glsl::kDebrisRenderFS));
+  if (!binned) {
+    binProgram_.Release();
+    binnedRenderProgram_.Release();
+    gl::ReportDegradation("Debris tile bins",
+                          "their programs did not compile; the compositing visits every piece");
+  }
+  return true;
 }
 
 bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
@@ -61,15 +81,10 @@ bool DebrisSystem::EnsureTileBins(int outputWidth, int outputHeight) {
   const int down = (std::max(outputHeight, 1) + kTilePixels - 1) / kTilePixels;
   if (tileBins_.Exists() && tileBins_.Width() == across && tileBins_.Height() == down) return true;
   tileBins_.Release();
-  return tileBins_.Create(across, down, GL_RGBA32UI);
-}
-
-gl::ShaderProgram* DebrisSystem::AllPiecesProgram() {
-  if (!allPiecesProgram_.IsReady() &&
-      !allPiecesProgram_.Compile(orvo::glsl::kPassVS, AllPiecesText())) {
-    return nullptr;
-  }
-  return &allPiecesProgram_;
+  if (tileBins_.Create(across, down, GL_RGBA32UI)) return true;
+  gl::ReportDegradation("Debris tile bins",
+                        "their texture cannot be made; the compositing visits every piece");
+  return false;
 }
 
 bool DebrisSystem::EnsureTargets() {
@@ -90,6 +105,7 @@ bool DebrisSystem::EnsureTargets() {
     current_ = 0;
   } else {
     ReleaseTargets();  // tried again on the next debris frame
+    gl::ReportDegradation("Debris", "its state rows or atlas cannot be made; tried again each frame");
   }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   return ok;
@@ -127,8 +143,7 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   AtlasValues atlas;
   atlas.fxTex = f.fxTex;
   atlas.prevAtlas = atlas_[current_].Texture();
-  atlas.row0 = rows_[0][next].Texture();
-  atlas.row2 = rows_[2][next].Texture();
+  for (int r = 0; r < kStateRowCount; ++r) atlas.rows[r] = rows_[r][next].Texture();
   atlas.aspect = aspect;
   DrawAtlasCapture(atlasProgram_, quad, atlas_[next], atlas);
   current_ = next;
@@ -148,8 +163,9 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
 
 void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) {
   const int width = comp.viewport[2], height = comp.viewport[3];
-  gl::ShaderProgram* program = &renderProgram_;
-  if (!allPiecesForTesting_ && EnsureTileBins(width, height)) {
+  const bool binned = !allPiecesForTesting_ && binProgram_.IsReady() &&
+                      binnedRenderProgram_.IsReady() && EnsureTileBins(width, height);
+  if (binned) {
     TileBinValues bins;
     for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = comp.rows[r];
     bins.aspect = comp.aspect;
@@ -159,14 +175,8 @@ void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) 
     bins.outputSize[1] = std::max(height, 1);
     DrawTileBins(binProgram_, quad, tileBins_, bins);
     comp.tileBins = tileBins_.Texture();
-  } else {
-    program = AllPiecesProgram();
-    if (!program) {
-      failed_ = true;  // like any debris program that does not compile
-      return;
-    }
   }
-  DrawComposite(*program, quad, comp);
+  DrawComposite(binned ? binnedRenderProgram_ : allPiecesProgram_, quad, comp);
 }
 
 void DebrisSystem::ReleaseTargets() {
@@ -177,12 +187,16 @@ void DebrisSystem::ReleaseTargets() {
   current_ = 0;
 }
 
-void DebrisSystem::Release() {
+void DebrisSystem::ReleasePrograms() {
   simProgram_.Release();
   atlasProgram_.Release();
-  renderProgram_.Release();
-  binProgram_.Release();
   allPiecesProgram_.Release();
+  binProgram_.Release();
+  binnedRenderProgram_.Release();
+}
+
+void DebrisSystem::Release() {
+  ReleasePrograms();
   ReleaseTargets();
   failed_ = false;
 }

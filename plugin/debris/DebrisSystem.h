@@ -4,6 +4,8 @@
 // counter and the debris clock.
 #pragma once
 
+#include <string>
+
 #include "debris/DebrisPasses.h"
 #include "debris/DebrisParams.h"
 #include "gl/RenderTarget.h"
@@ -26,6 +28,10 @@ struct DebrisFrame {
   int viewport[4] = {0, 0, 1, 1};
 };
 
+// The fragment programs of the system, as the test seam names them.
+enum class DebrisProgram { Simulation, Atlas, AllPieces, Bins, BinnedRender };
+inline constexpr int kDebrisProgramCount = 5;
+
 class DebrisSystem {
  public:
   DebrisSystem() = default;
@@ -33,12 +39,16 @@ class DebrisSystem {
   DebrisSystem(const DebrisSystem&) = delete;
   DebrisSystem& operator=(const DebrisSystem&) = delete;
 
-  // Compiles the programs once (a failure is kept until Release) and makes
-  // the state rows and the atlas once, cleared. False when anything is missing.
+  // Compiles the programs once (a failure of the simulation, atlas or
+  // all-pieces rendering is kept until Release; failing tile-bin programs
+  // leave the all-pieces rendering in use) and makes the state rows and the
+  // atlas once, cleared. False when anything needed is missing.
   bool Ensure();
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
-  // GL clean-up: programs, rows, atlas; the failed flag and counters reset.
+  // GL clean-up: programs, state rows, atlas and tile bins released, the row
+  // index back to 0 and the failed flag cleared. The frame counter and the
+  // debris clock keep their values.
   void Release();
 
   bool Failed() const { return failed_; }
@@ -50,30 +60,33 @@ class DebrisSystem {
   const gl::RenderTarget& Atlas() const { return atlas_[current_]; }
   const gl::RenderTarget& PreviousAtlas() const { return atlas_[1 - current_]; }
 
-  // Test seam: the simulation program is compiled from this text instead.
-  void ReplaceSimulationTextForTesting(const char* text) { simText_ = text; }
+  // Test seam: a program is compiled from this text instead (null: its own).
+  void ReplaceProgramTextForTesting(DebrisProgram program, const char* text) {
+    replacedText_[static_cast<int>(program)] = text;
+  }
   // Test seam: composite with the program that visits all 96 pieces per pixel
-  // (also the fallback when the tile bins cannot be made).
+  // (also the fallback when the tile bins or their programs cannot be made).
   void VisitAllPiecesForTesting(bool on) { allPiecesForTesting_ = on; }
   const gl::RenderTarget& TileBins() const { return tileBins_; }
 
  private:
+  std::string Text(DebrisProgram program, const std::string& own) const;
   bool EnsurePrograms();
   bool EnsureTargets();
   bool EnsureTileBins(int outputWidth, int outputHeight);
   // The tile bins, then the compositing that visits each tile's pieces; the
   // program that visits all pieces when the bins cannot be made.
   void Composite(CompositeValues& comp, const gl::ScreenQuad& quad);
-  gl::ShaderProgram* AllPiecesProgram();
+  void ReleasePrograms();
   void ReleaseTargets();
 
   gl::ShaderProgram simProgram_;
   gl::ShaderProgram atlasProgram_;
-  gl::ShaderProgram renderProgram_;
-  gl::ShaderProgram binProgram_;
-  gl::ShaderProgram allPiecesProgram_;  // compiled only when needed
+  gl::ShaderProgram allPiecesProgram_;     // the rendering: every piece at every pixel
+  gl::ShaderProgram binProgram_;           // the tile bins ...
+  gl::ShaderProgram binnedRenderProgram_;  // ... and the rendering that reads them
   bool failed_ = false;
-  const char* simText_ = nullptr;
+  const char* replacedText_[kDebrisProgramCount] = {};
   bool allPiecesForTesting_ = false;
 
   gl::RenderTarget rows_[kStateRowCount][2];

@@ -12,14 +12,7 @@ void DrawTileBins(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedFBOBinding bind(bins.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, bins.Width(), bins.Height());
   gl::ScopedShaderBinding use(program.Name());
-  gl::ScopedUnitTexture s0(0, v.rows[0]);
-  gl::ScopedUnitTexture s1(1, v.rows[1]);
-  gl::ScopedUnitTexture s2(2, v.rows[2]);
-  gl::ScopedUnitTexture s3(3, v.rows[3]);
-  program.SetInt("s0Tex", 0);
-  program.SetInt("s1Tex", 1);
-  program.SetInt("s2Tex", 2);
-  program.SetInt("s3Tex", 3);
+  const StateRowBinding rows = BindStateRows(program, v.rows, {0, 1, 2, 3});
   program.SetFloat("aspect", v.aspect);
   program.SetFloat("lastDt", v.lastDt);
   program.SetFloat("mStretch", p.mStretch);

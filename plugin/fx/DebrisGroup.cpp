@@ -4,14 +4,20 @@
 
 #include "fx/FXBase.h"
 #include "gl/GL.h"
+#include "gl/Report.h"
 
 // Programs and state rows once per context, the intermediate at Wr x Hr from
 // the registry. Anything missing switches debris off for this frame.
 bool FXBase::SecureDebris() {
   if (!debris_.Ensure()) return false;
-  return orvo::fx::SharedTargetRegistry::AcquireShared(
-      debrisTarget_, static_cast<std::uint32_t>(frame_.renderWidth),
-      static_cast<std::uint32_t>(frame_.renderHeight));
+  if (orvo::fx::SharedTargetRegistry::AcquireShared(
+          debrisTarget_, static_cast<std::uint32_t>(frame_.renderWidth),
+          static_cast<std::uint32_t>(frame_.renderHeight)))
+    return true;
+  orvo::gl::ReportDegradation("Debris",
+                              "its intermediate at the render size cannot be made; tried again "
+                              "each frame");
+  return false;
 }
 
 void FXBase::RunDebris() {

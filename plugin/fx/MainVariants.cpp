@@ -1,13 +1,11 @@
 #include "fx/MainVariants.h"
 
+#include "gl/Report.h"
+#include "gl/ShaderText.h"
+
 namespace orvo::fx {
-namespace {
 
-std::string SwitchLine(const char* name, bool on) {
-  return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
-}
-
-}  // namespace
+using gl::SwitchLine;
 
 std::size_t MainFeatures::Index() const {
   return (inertia ? 1u : 0u) | (inertia && inertiaField ? 2u : 0u) | (relief ? 4u : 0u) |
@@ -22,12 +20,7 @@ std::string VariantDefines(const MainFeatures& features) {
 }
 
 std::string VariantFragment(const std::string& fullFragment, const MainFeatures& features) {
-  // The version line must stay first.
-  const std::size_t lineEnd = fullFragment.find('\n');
-  if (lineEnd == std::string::npos) return fullFragment;
-  std::string text = fullFragment;
-  text.insert(lineEnd + 1, VariantDefines(features));
-  return text;
+  return gl::WithDefinesAfterVersion(fullFragment, VariantDefines(features));
 }
 
 gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const char* vertex,
@@ -40,6 +33,8 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
   const std::string fragment = VariantFragment(fullFragment(), features);
   if (!program.Compile(vertex, nullptr, fragment.c_str())) {
     failed_[index] = true;
+    gl::ReportDegradation("Main-pass variant " + std::to_string(index),
+                          "it did not link; the full main program draws those frames");
     return nullptr;
   }
   return &program;

@@ -6,6 +6,7 @@
 
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
+#include "gl/Report.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -23,8 +24,10 @@ int RoundedAtLeast8(int size, float scale) {
 TexelSize CapPixels(int width, int height, double limit) {
   const double pixels = static_cast<double>(width) * static_cast<double>(height);
   if (!(pixels > limit)) return {width, height};
-  // limit / pixels rather than its inverse: exact for the common ratios.
-  const double factor = std::sqrt(limit / pixels);
+  // 1 / sqrt(pixels / limit), the cap's own formula: its square root of a
+  // ratio above 1 rounds differently from sqrt(limit / pixels) (2116 x 1600
+  // is 1656 wide by this one, 1655 by the other).
+  const double factor = 1.0 / std::sqrt(pixels / limit);
   return {std::max(8, static_cast<int>(width * factor)),
           std::max(8, static_cast<int>(height * factor))};
 }
@@ -100,6 +103,7 @@ bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
   for (int k = 0; k < settings_.historyCount; ++k) {
     if (!echo_[k].Create(size.width, size.height, GL_RGBA8)) {
       for (gl::RenderTarget& target : echo_) target.Release();
+      gl::ReportDegradation("Echo history", "its textures cannot be made; tried again each frame");
       return false;
     }
   }
@@ -114,7 +118,10 @@ bool Memories::EnsurePre(const MemoryFrame& frame) {
   pre_.Release();
   preSize_ = {};
   const GLenum format = settings_.preFixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
-  if (!pre_.Create(size.width, size.height, format)) return false;
+  if (!pre_.Create(size.width, size.height, format)) {
+    gl::ReportDegradation("Pre-pass", "its texture cannot be made; tried again each frame");
+    return false;
+  }
   preSize_ = size;
   return true;
 }
@@ -125,7 +132,10 @@ bool Memories::EnsureState(const MemoryFrame& frame, bool* reallocated) {
   if (size == stateSize_ && state_[0].Exists()) return true;
   *reallocated = true;
   stateSize_ = {};
-  if (!state_.Create(size.width, size.height, GL_RGBA16F)) return false;
+  if (!state_.Create(size.width, size.height, GL_RGBA16F)) {
+    gl::ReportDegradation("State pass", "its textures cannot be made; tried again each frame");
+    return false;
+  }
   stateSize_ = size;
   return true;
 }

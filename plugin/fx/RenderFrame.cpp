@@ -7,6 +7,7 @@
 #include "fx/PassTimers.h"
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
+#include "gl/Report.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -131,7 +132,11 @@ bool FXBase::EnsureBlitProgram() {
   if (blitProgram_.IsReady()) return true;
   if (blitFailed_) return false;
   const char* fragment = blitFragmentText_ ? blitFragmentText_ : orvo::glsl::kBlitFS;
-  if (!blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) blitFailed_ = true;
+  if (!blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) {
+    blitFailed_ = true;
+    orvo::gl::ReportDegradation("Render scale", "the blit program did not compile; frames are "
+                                                "drawn at full size");
+  }
   return blitProgram_.IsReady();
 }
 
@@ -154,6 +159,9 @@ void FXBase::RunMain() {
                    SharedTargetRegistry::AcquireShared(reducedTarget_,
                                                        static_cast<std::uint32_t>(f.renderWidth),
                                                        static_cast<std::uint32_t>(f.renderHeight));
+    if (!reducedReady && blitProgram_.IsReady())
+      orvo::gl::ReportDegradation("Render scale", "the reduced intermediate cannot be made; "
+                                                  "drawn at full size, tried again each frame");
   }
   f.path = orvo::fx::ChooseOutputPath(material, debris, debrisReady, f.renderScale, reducedReady);
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "fx/SafeMath.h"
+#include "gl/ShaderText.h"
 #include "orvo_core_texts.h"
 #include "shaders/ShaderLibrary.h"
 
@@ -29,9 +30,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
   return text;
 }
 
-std::string SwitchLine(const char* name, bool on) {
-  return std::string("#define ") + name + (on ? " 1\n" : " 0\n");
-}
+using gl::SwitchLine;
 
 std::string MainDeclarations(const AssemblySwitches& switches) {
   return SwitchLine("FX_GENERIC_INERTIA", switches.genericInertia) +
@@ -42,10 +41,10 @@ std::string MainDeclarations(const AssemblySwitches& switches) {
 
 // The pre-pass and state programs keep the body's main as an uncalled
 // function and its i_uv undisplaced.
-std::string MemoryPassSource(const std::string& body, const char* blockDefine,
+std::string MemoryPassSource(const std::string& body, const char* blockSwitch,
                              const char* passMain) {
   const std::string unusedMain = ReplaceFirst(body, kBodyMain, "void fxUnusedMainOrvo()");
-  return std::string(blockDefine) + glsl::kFxGlobals + shaders::SafeMathLibrary() +
+  return SwitchLine(blockSwitch, true) + glsl::kFxGlobals + shaders::SafeMathLibrary() +
          Rewrite(shaders::CommonLibrary() + unusedMain + passMain);
 }
 
@@ -62,10 +61,10 @@ AssembledTexts AssembleEffect(const std::string& body, const AssemblySwitches& s
   texts.mainSource = MainDeclarations(switches) + shaders::SafeMathLibrary() +
                      Rewrite(shaders::CommonLibrary() + displacedBody + shaders::MainWrapper());
   if (switches.preEnabled) {
-    texts.preSource = MemoryPassSource(body, "#define FX_PRE 1\n", glsl::kPrePassMain);
+    texts.preSource = MemoryPassSource(body, "FX_PRE", glsl::kPrePassMain);
   }
   if (switches.stateEnabled) {
-    texts.stateSource = MemoryPassSource(body, "#define FX_STATE 1\n", glsl::kStatePassMain);
+    texts.stateSource = MemoryPassSource(body, "FX_STATE", glsl::kStatePassMain);
   }
   return texts;
 }

@@ -8,4 +8,12 @@ using ReportListener = void (*)(const char* text);
 // Null removes the listener.
 void SetReportListener(ReportListener listener);
 void ReportMessage(const std::string& text);
+
+// A feature that switched itself off, or fell back to a lesser form: one line
+// "<feature> off: <reason>", reported once per GL context for each feature and
+// reason, so that a VJ can learn why the feature vanished without a line per
+// frame.
+void ReportDegradation(const std::string& feature, const std::string& reason);
+// Tests: forgets which degradations were reported.
+void ForgetDegradationsForTesting();
 }  // namespace orvo::gl

@@ -23,10 +23,6 @@ std::string DocumentsFolder();
 // (a variable set to the empty text is set).
 std::optional<std::string> GetEnv(const char* name);
 
-// UTF-8 <-> UTF-16 conversion of paths (Windows file APIs speak UTF-16).
-std::u16string Utf8ToUtf16(const std::string& text);
-std::string Utf16ToUtf8(const std::u16string& text);
-
 // A path as the file APIs take it: UTF-8 checked strictly, and text that is
 // not valid UTF-8 read in the system's ANSI code page instead (Latin-1 where
 // there is none); empty gives empty.

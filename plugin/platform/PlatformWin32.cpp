@@ -8,13 +8,24 @@
 #include <cstdlib>
 
 namespace orvo::platform {
+namespace {
+std::string Utf16ToUtf8(const std::u16string& text) {
+  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr, 0,
+                                    nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
+                      nullptr);
+  return out;
+}
+}  // namespace
 
 void* CurrentGLContext() { return reinterpret_cast<void*>(wglGetCurrentContext()); }
 
 void DebuggerOutput(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
 std::optional<std::string> GetEnv(const char* name) {
-  const std::u16string wide = Utf8ToUtf16(name);
+  const std::u16string wide = WidenPath(name);
   const auto* wideName = reinterpret_cast<const wchar_t*>(wide.c_str());
   SetLastError(ERROR_SUCCESS);
   DWORD size = GetEnvironmentVariableW(wideName, nullptr, 0);
@@ -49,25 +60,6 @@ std::string DocumentsFolder() {
     result = Utf16ToUtf8(reinterpret_cast<const char16_t*>(path));
   FreeLibrary(shell);
   return result;
-}
-
-std::u16string Utf8ToUtf16(const std::string& text) {
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::u16string out(static_cast<std::size_t>(n), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                      reinterpret_cast<wchar_t*>(out.data()), n);
-  return out;
-}
-
-std::string Utf16ToUtf8(const std::u16string& text) {
-  const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(text.size()), out.data(), n, nullptr,
-                      nullptr);
-  return out;
 }
 
 std::u16string WidenPath(const std::string& path) {

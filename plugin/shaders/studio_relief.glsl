@@ -30,16 +30,9 @@ vec4 rimTube3(vec2 uv, float width, vec3 c0, vec3 c1, vec3 hi, float gloss, floa
 vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow)
 {
 	// A dome that follows the body plus fine luma relief inside the mask.
-	vec2 e = 2.0 * fieldTexel;
-	vec4 F = field(uv);
-	vec4 Fx1 = field(uv + vec2(e.x, 0.0));
-	vec4 Fx0 = field(uv - vec2(e.x, 0.0));
-	vec4 Fy1 = field(uv + vec2(0.0, e.y));
-	vec4 Fy0 = field(uv - vec2(0.0, e.y));
-	vec2 gB = vec2((0.65 * Fx1.b + 0.35 * Fx1.g) - (0.65 * Fx0.b + 0.35 * Fx0.g),
-	               (0.65 * Fy1.b + 0.35 * Fy1.g) - (0.65 * Fy0.b + 0.35 * Fy0.g));
-	vec2 gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);
-	vec3 N = normalize(vec3(-(gB * 7.5 + gL * 2.2) * relief, 1.0));
+	FieldSlopes sl = fieldSlopes(uv);
+	vec4 F = sl.F;
+	vec3 N = normalize(vec3(-(sl.gB * 7.5 + sl.gL * 2.2) * relief, 1.0));
 
 	vec3 c = fx.a > 1e-4 ? fx.rgb / fx.a : vec3(0.0);
 	float cm = max(c.r, max(c.g, c.b));

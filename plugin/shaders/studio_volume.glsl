@@ -1,22 +1,41 @@
 
+// Slopes of the mask field over two field texels around uv, in field units:
+// the body's height (mostly the wide blur, some of the narrow one), luma
+// inside the mask, and the crisp mask. The volume light and the relief both
+// light the body from these.
+struct FieldSlopes {
+	vec4 F;   // the field at uv
+	vec2 gB;  // height
+	vec2 gL;  // luma, where the mask is above 0.2
+	vec2 gM;  // crisp mask
+};
+
+FieldSlopes fieldSlopes(vec2 uv)
+{
+	vec2 e = 2.0 * fieldTexel;
+	FieldSlopes s;
+	s.F = field(uv);
+	vec4 Fx1 = field(uv + vec2(e.x, 0.0));
+	vec4 Fx0 = field(uv - vec2(e.x, 0.0));
+	vec4 Fy1 = field(uv + vec2(0.0, e.y));
+	vec4 Fy0 = field(uv - vec2(0.0, e.y));
+	s.gB = vec2((0.65 * Fx1.b + 0.35 * Fx1.g) - (0.65 * Fx0.b + 0.35 * Fx0.g),
+	            (0.65 * Fy1.b + 0.35 * Fy1.g) - (0.65 * Fy0.b + 0.35 * Fy0.g));
+	s.gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, s.F.r);
+	s.gM = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
+	return s;
+}
+
 // Studio 3D volume light: the mask field read as an inflated height field
 // (wide and soft blur), fine relief from luma inside the mask, and a rim from
 // the crisp mask. Normalised so that a flat field keeps the colour exactly.
 vec3 vol3D(vec3 col, vec2 uv, float amt)
 {
 	if (amt <= 0.001) return col;
-	vec2 e = 2.0 * fieldTexel;
-	vec4 F = field(uv);
-	vec4 Fx1 = field(uv + vec2(e.x, 0.0));
-	vec4 Fx0 = field(uv - vec2(e.x, 0.0));
-	vec4 Fy1 = field(uv + vec2(0.0, e.y));
-	vec4 Fy0 = field(uv - vec2(0.0, e.y));
-	vec2 gB = vec2((0.65 * Fx1.b + 0.35 * Fx1.g) - (0.65 * Fx0.b + 0.35 * Fx0.g),
-	               (0.65 * Fy1.b + 0.35 * Fy1.g) - (0.65 * Fy0.b + 0.35 * Fy0.g));
-	vec2 gL = vec2(Fx1.a - Fx0.a, Fy1.a - Fy0.a) * step(0.2, F.r);
-	vec2 gM = vec2(Fx1.r - Fx0.r, Fy1.r - Fy0.r);
+	FieldSlopes sl = fieldSlopes(uv);
+	vec4 F = sl.F;
 
-	vec3 N = normalize(vec3(-(gB * 7.0 + gM * 1.2 + gL * 1.8), 1.0));
+	vec3 N = normalize(vec3(-(sl.gB * 7.0 + sl.gM * 1.2 + sl.gL * 1.8), 1.0));
 	vec3 Ld = normalize(vec3(-0.45, 0.55, 0.7));
 	vec3 H = normalize(Ld + vec3(0.0, 0.0, 1.0));
 	float flatD = 0.3 + Ld.z;

@@ -53,9 +53,9 @@ TEST_F(Births, AMovingEdgeBearsPiecesThatCaptureOnlyTheirOwnTiles) {
       continue;
     }
     ++checkedFrames;
-    const auto atlas = orvo::test::ReadPixelsRGBA8(rig.System().Atlas().Framebuffer(), 384, 256);
+    const auto atlas = orvo::test::ReadPixelsRGBA<std::uint8_t>(rig.System().Atlas().Framebuffer(), 384, 256);
     const auto previous =
-        orvo::test::ReadPixelsRGBA8(rig.System().PreviousAtlas().Framebuffer(), 384, 256);
+        orvo::test::ReadPixelsRGBA<std::uint8_t>(rig.System().PreviousAtlas().Framebuffer(), 384, 256);
     bool anyTileChanged = false;
     for (int i = 0; i < kPieceCount; ++i) {
       const bool wasBorn = now[i].Spawned() == 1.0f;

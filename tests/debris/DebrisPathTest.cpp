@@ -122,7 +122,7 @@ TEST_F(DebrisPath, ACompileFailureSwitchesDebrisOffForTheContext) {
   DebrisRig rig(64, 36, kSolid, 1.0f);
   DebrisRig plain(64, 36, kNone, 0.0f);
   ASSERT_TRUE(rig.Ok() && plain.Ok());
-  rig.System().ReplaceSimulationTextForTesting("#version 410 core\nnot a shader\n");
+  rig.System().ReplaceProgramTextForTesting(DebrisProgram::Simulation, "#version 410 core\nnot a shader\n");
   for (int k = 0; k < 3; ++k) {
     ASSERT_EQ(rig.Frame(Figure(64, 36, 20 + k)), FF_SUCCESS);
     plain.Frame(Figure(64, 36, 20 + k));
@@ -131,7 +131,7 @@ TEST_F(DebrisPath, ACompileFailureSwitchesDebrisOffForTheContext) {
     EXPECT_EQ(MaxDifference(rig.Output(), plain.Output()), 0);
   }
   // Remembered: a good text now is not tried until the GL clean-up.
-  rig.System().ReplaceSimulationTextForTesting(nullptr);
+  rig.System().ReplaceProgramTextForTesting(DebrisProgram::Simulation, nullptr);
   rig.Still(1);
   EXPECT_TRUE(rig.System().Failed());
   EXPECT_FALSE(rig.System().ProgramsReady());
@@ -144,6 +144,48 @@ TEST_F(DebrisPath, ACompileFailureSwitchesDebrisOffForTheContext) {
   rig.Still(1);
   EXPECT_EQ(effect.LastFrame().path, OutputPath::Debris);
   EXPECT_TRUE(rig.System().ProgramsReady());
+}
+
+// Where the compositing cannot be drawn at all, the frame must still show the
+// effect's image: debris is off for the context before the main pass is
+// redirected into the debris intermediate.
+TEST_F(DebrisPath, WithoutAnyCompositingProgramTheFrameShowsTheEffectsImage) {
+  DebrisRig rig(64, 36, kSolid, 1.0f);
+  DebrisRig plain(64, 36, kNone, 0.0f);
+  ASSERT_TRUE(rig.Ok() && plain.Ok());
+  const char* broken = "#version 410 core\nnot a shader\n";
+  rig.System().VisitAllPiecesForTesting(true);  // as when the tile bins cannot be made
+  rig.System().ReplaceProgramTextForTesting(DebrisProgram::AllPieces, broken);
+  for (int k = 0; k < 3; ++k) {
+    ASSERT_EQ(rig.Frame(Figure(64, 36, 20 + k)), FF_SUCCESS);
+    plain.Frame(Figure(64, 36, 20 + k));
+    EXPECT_TRUE(rig.System().Failed()) << "frame " << k;
+    EXPECT_EQ(MaxDifference(rig.Output(), plain.Output()), 0) << "frame " << k;
+  }
+}
+
+// The tile bins only speed the compositing up: when their programs do not
+// compile, the compositing visits every piece and debris stays on.
+TEST_F(DebrisPath, BinProgramsThatFailFallBackToVisitingAllPieces) {
+  const char* broken = "#version 410 core\nnot a shader\n";
+  for (DebrisProgram failing : {DebrisProgram::Bins, DebrisProgram::BinnedRender}) {
+    SCOPED_TRACE(failing == DebrisProgram::Bins ? "bins" : "binned rendering");
+    DebrisRig rig(64, 36, kSparks, 1.0f);
+    DebrisRig all(64, 36, kSparks, 1.0f);
+    ASSERT_TRUE(rig.Ok() && all.Ok());
+    rig.System().ReplaceProgramTextForTesting(failing, broken);
+    all.System().VisitAllPiecesForTesting(true);
+    int live = 0;
+    for (int k = 0; k < 12; ++k) {
+      rig.Moving(1);
+      all.Moving(1);
+      ASSERT_EQ(rig.Rig().Effect().LastFrame().path, OutputPath::Debris) << "frame " << k;
+      ASSERT_EQ(MaxDifference(rig.Output(), all.Output()), 0) << "frame " << k;
+    }
+    for (const Piece& p : rig.ReadPieces()) live += p.Life() > 0.0f ? 1 : 0;
+    EXPECT_GT(live, 0) << "pieces were drawn";
+    EXPECT_FALSE(rig.System().Failed());
+  }
 }
 
 TEST_F(DebrisPath, ClockAndCounterStandStillWhileOffAndTheCleanUpReleasesAll) {

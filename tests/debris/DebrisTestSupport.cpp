@@ -56,7 +56,7 @@ Pieces DebrisRig::ReadPieces() {
   Pieces pieces(kPieceCount);
   for (int r = 0; r < kStateRowCount; ++r) {
     const std::vector<float> row =
-        orvo::test::ReadPixelsRGBA32F(System().Row(r).Framebuffer(), kPieceCount, 1);
+        orvo::test::ReadPixelsRGBA<float>(System().Row(r).Framebuffer(), kPieceCount, 1);
     for (int i = 0; i < kPieceCount; ++i) {
       std::array<float, 4>& dst = r == 0   ? pieces[i].s0
                                   : r == 1 ? pieces[i].s1

@@ -48,7 +48,8 @@ TEST(Presets, ParametersAreSanitised) {
       {"in range passes", {3, 0.5f, 0.25f, 0.75f, 1.5f}, {3, 0.5f, 0.25f, 0.75f, 1.5f}},
       {"NaN is the default", {kNaN, kNaN, kNaN, kNaN, kNaN}, {0, 0.35f, 1, 1, 1}},
       {"infinities are the default", {kInf, -kInf, kInf, -kInf, kInf}, {0, 0.35f, 1, 1, 1}},
-      {"huge values are clamped", {1e30f, 1e30f, -1e30f, 1e30f, 1e30f}, {1e30f, 1, 0, 1, 2}},
+      {"outside the ranges passes", {3, 1.5f, 2, -0.5f, 2.5f}, {3, 1.5f, 2, -0.5f, 2.5f}},
+      {"huge values are limited", {1e30f, 1e30f, -1e30f, 1e30f, 1e30f}, {1e30f, 1e6f, -1e6f, 1e6f, 1e6f}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -180,7 +180,7 @@ class TileBins : public orvo::test::GLTest {
     }
     DrawComposite(binned ? binned_ : allPieces_, quad_, comp);
     std::vector<float> pixels =
-        orvo::test::ReadPixelsRGBA32F(host.Framebuffer(), host.Width(), host.Height());
+        orvo::test::ReadPixelsRGBA<float>(host.Framebuffer(), host.Width(), host.Height());
     host.Release();
     bins.Release();
     return pixels;

@@ -134,6 +134,49 @@ TEST(Streak, BrightPixelOnTransparentGroundGetsAlphaFromItsBrightness) {
   EXPECT_NEAR(out.At(36, 17)[3], 2.0f * std::exp(-3.0f * 15.0f / 18.0f) * 255.0f, 12.0f);
 }
 
+// A still disc over transparency with a 12-pixel soft rim whose faintest
+// texels (alpha 1..8 of 255) carry 8-bit noise: divided by their alpha, that
+// noise is a saturated colour. Each tap counts only as far as it covers, so
+// the rim must not throw opaque streaks over the transparency.
+TEST(Streak, FaintRimTexelsStreakOnlyInProportionToTheirCoverage) {
+  constexpr int w = 96, h = 64, cx = 48, cy = 32;
+  constexpr float inner = 12.0f, rim = 12.0f;
+  Image input = Image::Filled(w, h, 0, 0, 0, 0);
+  unsigned noise = 12345u;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float r = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+      const float coverage = std::clamp(1.0f - (r - inner) / rim, 0.0f, 1.0f);
+      const int alpha = static_cast<int>(std::lround(coverage * 255.0f));
+      std::uint8_t* p = input.At(x, y);
+      p[3] = static_cast<std::uint8_t>(alpha);
+      for (int c = 0; c < 3; ++c) {
+        noise = noise * 1664525u + 1013904223u;
+        // Grey 0.3 in the body; at the faintest alphas, noise up to the alpha.
+        const int grey = static_cast<int>(std::lround(0.3f * static_cast<float>(alpha)));
+        p[c] = static_cast<std::uint8_t>(alpha <= 8 ? (noise >> 16) % (alpha + 1) : grey);
+      }
+    }
+  PluginRig rig(w, h);
+  ASSERT_TRUE(rig.Ok());
+  ASSERT_TRUE(rig.Render(input, 0.0).Succeeded());
+  const Image out = rig.Output();
+  int faint = 0, opaque = 0, worst = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int alpha = input.At(x, y)[3];
+      if (alpha == 0 || alpha > 8) continue;
+      ++faint;
+      const int outAlpha = out.At(x, y)[3];
+      worst = std::max(worst, outAlpha);
+      if (outAlpha >= 200) ++opaque;
+    }
+  ASSERT_GT(faint, 40);
+  EXPECT_EQ(opaque, 0) << opaque << " of " << faint << " faint rim pixels came out opaque";
+  // A tap of alpha 8/255 adds at most 2 * 8/255 of coverage.
+  EXPECT_LE(worst, 2 * 8 + 2) << "of " << faint << " faint rim pixels";
+}
+
 TEST(Streak, MotionRevealShowsTheEffectOnlyWhereThePictureMoves) {
   PluginRig rig(kW, kH);
   ASSERT_TRUE(rig.Ok());

@@ -52,9 +52,9 @@ TEST_F(FieldTargets, TheSetFollowsTheSwitches) {
 TEST_F(FieldTargets, SameSizeKeepsTheSetAndANewHeightRemakesIt) {
   MakeFields(true, false, 30);
   Picture picture(32, 18, Grey(120));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   for (int i = 0; i < 3; ++i) RunFrame(stab, FieldsInputs{});
   EXPECT_EQ(fields_->MaskWarm(), 0);
   EXPECT_EQ(fields_->MotionWarm(), 0);
@@ -90,9 +90,9 @@ TEST_F(FieldTargets, RestoresTheViewportItUsedForClearing) {
 TEST_F(FieldTargets, ReleaseThenInitStartsClean) {
   MakeFields(true, true, 30);
   Picture picture(32, 18, Grey(120));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   stab.hardwareWidth = 32;
   stab.hardwareHeight = 18;
   stab.motionOn = true;

@@ -24,29 +24,14 @@ void Picture::FillRect(int x0, int y0, int x1, int y1, Rgba8 value) {
   }
 }
 
-InputTexture::InputTexture(const Picture& picture) {
-  glGenTextures(1, &name_);
-  glBindTexture(GL_TEXTURE_2D, name_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, picture.pixels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+hostkit::InputTexture InputFrom(const Picture& picture) {
+  hostkit::InputTexture input;
+  Upload(input, picture);
+  return input;
 }
 
-InputTexture::~InputTexture() {
-  if (name_) glDeleteTextures(1, &name_);
-}
-
-void InputTexture::Upload(const Picture& picture) {
-  glBindTexture(GL_TEXTURE_2D, name_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, picture.width, picture.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                  picture.pixels.data());
-  glBindTexture(GL_TEXTURE_2D, 0);
+void Upload(hostkit::InputTexture& input, const Picture& picture) {
+  EXPECT_TRUE(input.Upload(picture.pixels.data(), picture.width, picture.height));
 }
 
 std::array<float, 4> Readback::At(int x, int y) const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "HostTextures.h"
 #include "fields/AnalysisFields.h"
 #include "gl/ScreenQuad.h"
 #include "support/GLTestContext.h"
@@ -27,19 +28,9 @@ struct Picture {
   void FillRect(int x0, int y0, int x1, int y1, Rgba8 value);  // [x0, x1) x [y0, y1)
 };
 
-// A host-style input texture: GL_TEXTURE_2D, RGBA8, linear, clamped.
-class InputTexture {
- public:
-  explicit InputTexture(const Picture& picture);
-  ~InputTexture();
-  InputTexture(const InputTexture&) = delete;
-  InputTexture& operator=(const InputTexture&) = delete;
-  void Upload(const Picture& picture);
-  unsigned Name() const { return name_; }
-
- private:
-  unsigned name_ = 0;
-};
+// The host's input texture made from, or refilled with, a picture.
+hostkit::InputTexture InputFrom(const Picture& picture);
+void Upload(hostkit::InputTexture& input, const Picture& picture);
 
 // The four channels of every texel of a texture, bottom row first.
 struct Readback {

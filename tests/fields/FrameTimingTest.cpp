@@ -64,9 +64,9 @@ using FrameStepGL = FieldsFixture;
 TEST_F(FrameStepGL, RunFieldsMeasuresTheStepFromHostTime) {
   MakeFields(false, false, 16);
   Picture picture(16, 16, Grey(128));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   EXPECT_FLOAT_EQ(fields_->FrameDt(), 1.f / 60.f) << "before the first frame";
 
   struct Step {

@@ -33,9 +33,9 @@ TEST_F(InertiaLowPass, RunsOnlyWhenAskedAndItsTargetExists) {
       {"no generic inertia, no target", false, true, 1.f, false},
   };
   Picture picture(16, 16, Grey(128));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeFields(false, c.genericInertia, 16);
@@ -111,9 +111,9 @@ TEST_F(FieldPassState, PassesLeaveTheHostStateAsPromised) {
   glBindFramebuffer(GL_FRAMEBUFFER, host.Framebuffer());
   glActiveTexture(GL_TEXTURE7);
   Picture picture(32, 18, Grey(120, 200));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   stab.hardwareWidth = 32;
   stab.hardwareHeight = 18;
   stab.personScope = true;

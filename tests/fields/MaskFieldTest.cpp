@@ -27,9 +27,9 @@ class MaskField : public FieldsFixture {
   // One frame of a flat picture; returns the mask field.
   Readback FlatFrame(Rgba8 colour, float maskMode, float edgeSmooth = 0.f) {
     Picture picture(32, 18, colour);
-    InputTexture input(picture);
+    hostkit::InputTexture input = InputFrom(picture);
     StabInputs stab;
-    stab.hostInput = input.Name();
+    stab.hostInput = input.Handle();
     FieldsInputs fields;
     fields.maskMode = maskMode;
     fields.edgeSmooth = edgeSmooth;
@@ -89,9 +89,9 @@ TEST_F(MaskField, ReadsOnlyTheImagePartOfAPaddedInput) {
   Picture picture(64, 48, Grey(255));
   picture.FillRect(0, 0, 48, 36, {0, 0, 0, 0});
   picture.FillRect(0, 0, 24, 18, Grey(255));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   stab.hardwareWidth = 64;
   stab.hardwareHeight = 48;
   FieldsInputs fields;
@@ -120,9 +120,9 @@ TEST_F(MaskField, ReadsOnlyTheImagePartOfAPaddedInput) {
 TEST_F(MaskField, BlursSpreadTheMaskAcrossAnEdge) {
   Picture picture(32, 18, {0, 0, 0, 0});
   picture.FillRect(0, 0, 16, 18, Grey(255));  // left half opaque: edge at field x = 240
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   FieldsInputs fields;
   fields.edgeSmooth = 0.f;
   RunFrame(stab, fields);
@@ -144,15 +144,15 @@ TEST_F(MaskField, BlursSpreadTheMaskAcrossAnEdge) {
 TEST_F(MaskField, EdgeSmoothZeroGivesTheRawFieldExactly) {
   Picture picture(32, 18, Grey(30, 80));
   picture.FillRect(5, 3, 20, 12, Grey(230, 250));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   StabInputs stab;
-  stab.hostInput = input.Name();
+  stab.hostInput = input.Handle();
   FieldsInputs fields;
   fields.edgeSmooth = 0.f;
   for (int frame = 0; frame < 4; ++frame) {
     picture.FillRect(5 + frame, 3, 20 + frame, 12,
                      Grey(static_cast<std::uint8_t>(100 + 30 * frame), 250));
-    input.Upload(picture);
+    Upload(input, picture);
     RunFrame(stab, fields);
     const Readback smoothed = ReadTexture(fields_->MaskFieldTexture());
     const Readback raw = ReadTexture(fields_->RawFieldTexture());

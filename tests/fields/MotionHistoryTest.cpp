@@ -35,14 +35,14 @@ class MotionHistory : public FieldsFixture {
   void SetUp() override {
     FieldsFixture::SetUp();
     MakeFields(true, false, 270);
-    input_ = std::make_unique<InputTexture>(SquareAt(10));
+    input_ = std::make_unique<hostkit::InputTexture>(InputFrom(SquareAt(10)));
   }
   // Shows the square at x for one frame, motion reveal on or off, both
   // histories fading with the given "Motion_Decay".
   void Frame(int x, bool motionOn, float decay = 0.92f, double step = 1.0 / 60.0) {
-    input_->Upload(SquareAt(x));
+    Upload(*input_, SquareAt(x));
     StabInputs stab;
-    stab.hostInput = input_->Name();
+    stab.hostInput = input_->Handle();
     stab.hardwareWidth = kWidth;
     stab.hardwareHeight = kHeight;
     stab.motionOn = motionOn;
@@ -52,7 +52,7 @@ class MotionHistory : public FieldsFixture {
     fields.motionDecay = decay;
     RunFrame(stab, fields, step);
   }
-  std::unique_ptr<InputTexture> input_;
+  std::unique_ptr<hostkit::InputTexture> input_;
 };
 
 TEST_F(MotionHistory, FullResolutionMarksWhereTheSquareMoved) {

@@ -64,18 +64,18 @@ class PhysicsField : public FieldsFixture {
   void SetUp() override {
     FieldsFixture::SetUp();
     MakeFields(false, false, 135);
-    input_ = std::make_unique<InputTexture>(BlockAt(40, 19));
+    input_ = std::make_unique<hostkit::InputTexture>(InputFrom(BlockAt(40, 19)));
   }
   FieldSummary Frame(int x, int y, float inertia = 1.f, double step = 1.0 / 60.0) {
-    input_->Upload(BlockAt(x, y));
+    Upload(*input_, BlockAt(x, y));
     StabInputs stab;
-    stab.hostInput = input_->Name();
+    stab.hostInput = input_->Handle();
     FieldsInputs fields;
     fields.inertia = inertia;
     RunFrame(stab, fields, step);
     return Summarise(ReadTexture(fields_->PhysFieldTexture()));
   }
-  std::unique_ptr<InputTexture> input_;
+  std::unique_ptr<hostkit::InputTexture> input_;
 };
 
 TEST_F(PhysicsField, AStillSceneHasNoVelocityAndNoDisplacement) {

@@ -123,15 +123,15 @@ TEST_F(PhysicsOneDraw, BothOutputsAreBitIdenticalToTheTwoDrawForm) {
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeFields(true, false, kFieldHeight);
-    InputTexture input(Figure(60, 25));
+    hostkit::InputTexture input = InputFrom(Figure(60, 25));
     int x = 60, y = 25;
     for (int frame = 0; frame < 9; ++frame) {
       if (frame >= 2 && frame < 7) x += c.dx, y += c.dy;  // still, moving, then still again
-      input.Upload(Figure(x, y));
+      Upload(input, Figure(x, y));
       const unsigned prevPhys = fields_->PhysFieldTexture();
       const unsigned prevSpring = fields_->SpringFieldTexture();
       StabInputs stab;
-      stab.hostInput = input.Name();
+      stab.hostInput = input.Handle();
       FieldsInputs in;
       in.inertia = c.inertia;
       RunFrame(stab, in, c.step);

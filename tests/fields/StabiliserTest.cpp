@@ -47,19 +47,19 @@ TEST_F(Stabiliser, DecidesWhichPassesRun) {
       {"person, Edge_Smooth 0.8, motion on", true, 0.8f, true, true, true},
   };
   Picture picture(32, 18, Grey(100));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   for (const DecisionCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeFields(true, false, 16);
     const unsigned frameInput =
-        fields_->RunStab(Inputs(input.Name(), c.personScope, c.edgeSmooth, c.motionOn), quad_);
+        fields_->RunStab(Inputs(input.Handle(), c.personScope, c.edgeSmooth, c.motionOn), quad_);
     EXPECT_EQ(fields_->StabActive(), c.stabiliser);
     EXPECT_EQ(fields_->HistActive(), c.history);
     if (c.stabiliser) {
-      EXPECT_NE(frameInput, input.Name());
+      EXPECT_NE(frameInput, input.Handle());
       EXPECT_EQ(frameInput, fields_->StabilisedTexture());
     } else {
-      EXPECT_EQ(frameInput, input.Name());
+      EXPECT_EQ(frameInput, input.Handle());
     }
     EXPECT_EQ(fields_->RevealFieldTexture() != 0, c.history);
   }
@@ -81,10 +81,10 @@ TEST_F(Stabiliser, TargetSizeFollowsTheTextureLimitedByTheReducedRenderSize) {
       {"limits each axis on its own", 96, 54, true, 40, 100, 40, 54},
   };
   Picture picture(96, 54, Grey(100));
-  InputTexture input(picture);
+  hostkit::InputTexture input = InputFrom(picture);
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    StabInputs in = Inputs(input.Name(), true, 0.8f, true);
+    StabInputs in = Inputs(input.Handle(), true, 0.8f, true);
     in.hardwareWidth = c.hardwareWidth;
     in.hardwareHeight = c.hardwareHeight;
     in.reducedScale = c.reducedScale;
@@ -105,8 +105,8 @@ TEST_F(Stabiliser, TargetSizeFollowsTheTextureLimitedByTheReducedRenderSize) {
 // amin = 0.28 (Edge_Smooth 0.8, 60 fps) and large ones taken at once.
 TEST_F(Stabiliser, SmoothsSmallAlphaChangesAfterTheWarmUp) {
   Picture picture(32, 18, Grey(200, 255));
-  InputTexture input(picture);
-  const StabInputs in = Inputs(input.Name(), true, 0.8f, false);
+  hostkit::InputTexture input = InputFrom(picture);
+  const StabInputs in = Inputs(input.Handle(), true, 0.8f, false);
   struct Frame {
     const char* name;
     std::uint8_t alpha;
@@ -119,7 +119,7 @@ TEST_F(Stabiliser, SmoothsSmallAlphaChangesAfterTheWarmUp) {
   };
   for (const Frame& f : frames) {
     SCOPED_TRACE(f.name);
-    input.Upload(Picture(32, 18, Grey(200, f.alpha)));
+    Upload(input, Picture(32, 18, Grey(200, f.alpha)));
     fields_->RunStab(in, quad_);
     const auto texel = ReadTexture(fields_->StabilisedTexture()).At(10, 10);
     EXPECT_NEAR(texel[3], f.expectedAlpha, k8BitTolerance + 1.f / 255.f);
@@ -132,10 +132,10 @@ TEST_F(Stabiliser, SmoothsSmallAlphaChangesAfterTheWarmUp) {
 // and its colour, borrowed frame after frame, would drift towards white; the
 // smoothing arrives instead, so a pixel the performer left ends transparent.
 TEST_F(Stabiliser, FadingAlphaReachesItsTargetInEightBits) {
-  InputTexture input(Picture(32, 18, Grey(200, 30)));
-  const StabInputs in = Inputs(input.Name(), true, 0.8f, false);
+  hostkit::InputTexture input = InputFrom(Picture(32, 18, Grey(200, 30)));
+  const StabInputs in = Inputs(input.Handle(), true, 0.8f, false);
   for (int i = 0; i < 3; ++i) fields_->RunStab(in, quad_);
-  input.Upload(Picture(32, 18, Grey(200, 0)));
+  Upload(input, Picture(32, 18, Grey(200, 0)));
   float previous = 1.0f;
   for (int i = 0; i < 20; ++i) {
     fields_->RunStab(in, quad_);
@@ -157,14 +157,14 @@ TEST_F(Stabiliser, FadingAlphaReachesItsTargetInEightBits) {
 TEST_F(Stabiliser, NearlyTransparentPixelsBorrowThePreviousColour) {
   Picture picture(32, 18, Grey(200, 255));
   picture.FillRect(0, 0, 8, 18, {0, 200, 0, 255});
-  InputTexture input(picture);
-  const StabInputs in = Inputs(input.Name(), false, 0.f, true);
+  hostkit::InputTexture input = InputFrom(picture);
+  const StabInputs in = Inputs(input.Handle(), false, 0.f, true);
   fields_->RunStab(in, quad_);
   fields_->RunStab(in, quad_);
   fields_->RunStab(in, quad_);
   Picture faded(32, 18, Grey(200, 128));
   faded.FillRect(0, 0, 8, 18, {0, 0, 0, 4});  // alpha 0.016: colour unusable
-  input.Upload(faded);
+  Upload(input, faded);
   fields_->RunStab(in, quad_);
   const Readback out = ReadTexture(fields_->StabilisedTexture());
   const auto faint = out.At(3, 9);
@@ -178,12 +178,12 @@ TEST_F(Stabiliser, NearlyTransparentPixelsBorrowThePreviousColour) {
 
 TEST_F(Stabiliser, ASkippedGroupRestartsWithAWarmUp) {
   Picture picture(32, 18, Grey(200));
-  InputTexture input(picture);
-  for (int i = 0; i < 3; ++i) fields_->RunStab(Inputs(input.Name(), true, 0.8f, false), quad_);
+  hostkit::InputTexture input = InputFrom(picture);
+  for (int i = 0; i < 3; ++i) fields_->RunStab(Inputs(input.Handle(), true, 0.8f, false), quad_);
   EXPECT_EQ(fields_->StabWarm(), 0);
-  EXPECT_EQ(fields_->RunStab(Inputs(input.Name(), false, 0.8f, false), quad_), input.Name());
+  EXPECT_EQ(fields_->RunStab(Inputs(input.Handle(), false, 0.8f, false), quad_), input.Handle());
   EXPECT_FALSE(fields_->StabActive());
-  fields_->RunStab(Inputs(input.Name(), true, 0.8f, false), quad_);
+  fields_->RunStab(Inputs(input.Handle(), true, 0.8f, false), quad_);
   EXPECT_EQ(fields_->StabWarm(), 1) << "set to 2, then one frame ran";
 }
 

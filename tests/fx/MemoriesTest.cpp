@@ -245,6 +245,8 @@ TEST(MemorySizes, PreStateAndEchoAtLargeOutputs) {
 
   EXPECT_EQ(fx::StateSize(1920, 1080, 1.0f), (fx::TexelSize{1920, 1080}));
   EXPECT_EQ(fx::StateSize(2560, 1440, 1.0f), (fx::TexelSize{1920, 1080}));
+  EXPECT_EQ(fx::StateSize(2116, 1600, 1.0f), (fx::TexelSize{1656, 1252}))
+      << "multiplied by 1 / sqrt(w * h / limit)";
   EXPECT_EQ(fx::StateSize(4, 4, 1.0f), (fx::TexelSize{8, 8}));
   EXPECT_EQ(fx::EchoSize(1920, 1080, 0.5f), (fx::TexelSize{960, 540}));
   EXPECT_EQ(fx::EchoSize(7680, 4320, 0.5f), (fx::TexelSize{1920, 1080}));

@@ -54,7 +54,7 @@ std::vector<float> ReadTextureRGBA32F(unsigned texture, int width, int height) {
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  std::vector<float> pixels = ReadPixelsRGBA32F(fbo, width, height);
+  std::vector<float> pixels = ReadPixelsRGBA<float>(fbo, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   return pixels;

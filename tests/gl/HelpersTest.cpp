@@ -6,6 +6,7 @@
 #include "gl/ScopedBindings.h"
 #include "gl/ScreenQuad.h"
 #include "gl/ShaderProgram.h"
+#include "gl/ShaderText.h"
 #include "host/TextureRecord.h"
 #include "orvo_core_texts.h"
 #include "support/GLTestContext.h"
@@ -14,6 +15,15 @@ namespace orvo::test {
 namespace {
 
 class GLHelpersTest : public GLTest {};
+
+TEST(ShaderText, DefinesGoAfterTheVersionLine) {
+  const std::string defines = gl::SwitchLine("FX_A", true) + gl::SwitchLine("FX_B", false);
+  EXPECT_EQ(defines, "#define FX_A 1\n#define FX_B 0\n");
+  EXPECT_EQ(gl::WithDefinesAfterVersion("#version 410 core\nvoid main() {}\n", defines),
+            "#version 410 core\n#define FX_A 1\n#define FX_B 0\nvoid main() {}\n");
+  EXPECT_EQ(gl::WithDefinesAfterVersion("#version 410 core", defines), "#version 410 core")
+      << "no line to put them after";
+}
 
 TEST_F(GLHelpersTest, RenderTargetIsNeverRecreatedInPlace) {
   gl::RenderTarget target;
@@ -50,7 +60,7 @@ TEST_F(GLHelpersTest, QuadCoversTheTargetWithUvFromTheBottomLeft) {
     gl::ScopedShaderBinding use(program.Name());
     quad.Draw();
   }
-  const auto px = ReadPixelsRGBA32F(target.Framebuffer(), 4, 2);
+  const auto px = ReadPixelsRGBA<float>(target.Framebuffer(), 4, 2);
   // Texel centres: u = (x + 0.5) / 4, v = (y + 0.5) / 2, row 0 at the bottom.
   EXPECT_NEAR(px[0], 0.125f, 1e-4f);
   EXPECT_NEAR(px[1], 0.25f, 1e-4f);

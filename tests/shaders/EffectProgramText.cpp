@@ -55,7 +55,7 @@ std::vector<float> RenderMainText(const std::string& fragment, int width, int he
       bind(program);
       quad.Draw();
     }
-    pixels = ReadPixelsRGBA32F(target.Framebuffer(), width, height);
+    pixels = ReadPixelsRGBA<float>(target.Framebuffer(), width, height);
   }
   quad.Release();
   target.Release();

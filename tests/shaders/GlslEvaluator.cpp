@@ -127,7 +127,7 @@ std::vector<Float4> GlslEvaluator::Evaluate(const std::vector<std::string>& expr
     }
     quad.Draw();
   }
-  const std::vector<float> pixels = ReadPixelsRGBA32F(target.Framebuffer(), count, 1);
+  const std::vector<float> pixels = ReadPixelsRGBA<float>(target.Framebuffer(), count, 1);
   for (int i = 0; i < count; ++i) {
     for (int c = 0; c < 4; ++c) results[i][c] = pixels[static_cast<std::size_t>(i) * 4 + c];
   }

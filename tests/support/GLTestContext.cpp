@@ -1,6 +1,7 @@
 #include "support/GLTestContext.h"
 
 #include <memory>
+#include <type_traits>
 
 #include "GLContext.h"
 #include "gl/GL.h"
@@ -34,26 +35,21 @@ void GLTest::TearDown() {
       << "GL error left behind: 0x" << std::hex << error;
 }
 
-std::vector<std::uint8_t> ReadPixelsRGBA8(unsigned framebuffer, int width, int height) {
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+template <typename T>
+std::vector<T> ReadPixelsRGBA(unsigned framebuffer, int width, int height) {
+  static_assert(std::is_same_v<T, std::uint8_t> || std::is_same_v<T, float>);
+  constexpr GLenum type = std::is_same_v<T, float> ? GL_FLOAT : GL_UNSIGNED_BYTE;
+  std::vector<T> pixels(static_cast<std::size_t>(width) * height * 4);
   GLint previous = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, width, height, GL_RGBA, type, pixels.data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
   return pixels;
 }
 
-std::vector<float> ReadPixelsRGBA32F(unsigned framebuffer, int width, int height) {
-  std::vector<float> pixels(static_cast<std::size_t>(width) * height * 4);
-  GLint previous = 0;
-  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
-  return pixels;
-}
+template std::vector<std::uint8_t> ReadPixelsRGBA(unsigned, int, int);
+template std::vector<float> ReadPixelsRGBA(unsigned, int, int);
 
 }  // namespace orvo::test

@@ -21,9 +21,9 @@ class GLTest : public ::testing::Test {
   void TearDown() override;  // asserts no GL error was left behind
 };
 
-// Reads back a framebuffer's colour attachment as RGBA8 (bottom row first).
-std::vector<std::uint8_t> ReadPixelsRGBA8(unsigned framebuffer, int width, int height);
-// Reads back as floats.
-std::vector<float> ReadPixelsRGBA32F(unsigned framebuffer, int width, int height);
+// Reads back a framebuffer's colour attachment as RGBA, bottom row first:
+// T is std::uint8_t for 8 bits a channel or float for floats.
+template <typename T>
+std::vector<T> ReadPixelsRGBA(unsigned framebuffer, int width, int height);
 
 }  // namespace orvo::test

@@ -104,13 +104,17 @@ void main()
 	// A unit step in P space expressed in uv.
 	vec2 dir = vec2(cos(radians(Direction)), sin(radians(Direction))) * vec2(1.0 / ASPECT(), 1.0);
 	// Taps look backwards, so a bright pixel throws its streak forwards; the
-	// running maximum keeps overlapping streaks from adding up.
+	// running maximum keeps overlapping streaks from adding up. Each tap counts
+	// in proportion to its coverage: the straight colour of a texel that is
+	// almost transparent is 8-bit noise divided by almost nothing and must not
+	// streak as if it were solid. An opaque tap is weighted by exactly 1.
 	vec3 acc = vec3(0.0);
 	for (int i = 0; i < 32; i++) {
 		float k = float(i) / 31.0;
-		vec3 c = S(uv - dir * k * Length * 0.5);
+		vec4 t = srcPM(uv - dir * k * Length * 0.5);
+		vec3 c = t.a > 1e-4 ? t.rgb / t.a : vec3(0.0);
 		float w = smoothstep(Threshold, Threshold + 0.35, luma(c)) * exp(-3.0 * k);
-		acc = max(acc, c * w);
+		acc = max(acc, c * w * t.a);
 	}
 	vec3 col = s * Keep * (1.0 - 0.7 * Darken) + acc * vec3(0.85, 0.95, 1.1) * 1.2;
 	float alpha = max(a, clamp(2.0 * luma(acc), 0.0, 1.0));
