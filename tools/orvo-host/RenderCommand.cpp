@@ -15,6 +15,7 @@
 #include "InputSelection.h"
 #include "Interrupt.h"
 #include "MediaWriter.h"
+#include "OutputFile.h"
 #include "Preset.h"
 #include "Progress.h"
 
@@ -28,10 +29,12 @@ constexpr std::size_t kPipelineDepth = 2;
 }  // namespace
 
 int RunRender(PluginHost& host, const RenderOptions& options) {
-  if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
+  const bool discard = options.format == "null";
+  if (options.output.empty() && !discard)
+    throw HostError("no output: give -o FILE (.mp4, .mov or .png), or -f null");
   if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
   const ParamPlan plan =
-      PlanParameters(host, options.preset, options.params, options.ease, options.bpm);
+      PlanParameters(host, options.preset, options.params, options.ease, options.bpm, options.force);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
 
@@ -49,8 +52,11 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
   std::vector<std::string> inputs = InputFiles(options.in.input);
   if (!options.preset.empty()) inputs.push_back(options.preset);
-  CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
-  if (!options.savePreset.empty()) CheckOutputs({options.savePreset}, inputs, options.overwrite);
+  if (!discard) CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
+  if (!options.savePreset.empty()) {
+    CheckOutputs({options.savePreset}, inputs, options.overwrite);
+    CheckWritable(options.savePreset);
+  }
   OutputSettings settings;
   settings.width = input.width;
   settings.height = input.height;
@@ -75,12 +81,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
-  if (!options.savePreset.empty()) {
-    plan.Apply(runner.Instance(), 0.0, options.in.start);
-    SavePreset(options.savePreset, host, runner.Instance());
-  }
 
-  Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
+  Progress progress("render " + (discard ? std::string("(discarded)") : options.output), frames, options.quiet, options.jsonProgress);
   // Decoding runs ahead of the GL thread and encoding behind it, each on its
   // own thread, unless --serial asks for one frame at a time.
   const std::size_t depth = options.serial ? 0 : kPipelineDepth;
@@ -130,6 +132,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (done == 0) throw HostError("the input gave no frame to render");
   encoder.Flush();
   sink->Finish();
+  // The preset is written once the render has succeeded.
+  if (!options.savePreset.empty()) SavePreset(options.savePreset, host, runner.Instance(), &plan);
   progress.Finish(done);
   return 0;
 }

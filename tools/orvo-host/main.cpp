@@ -62,9 +62,10 @@ int main(int argc, char** argv) {
   orvohost::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
   AddInputOptions(renderCommand, render.in, false);
-  renderCommand
-      ->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
-      ->required();
+  renderCommand->add_option(
+      "-o,--output", render.output,
+      "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png; - is standard output; a symlink, FIFO "
+      "or device is written through");
   AddRepeatable(renderCommand, "--param", render.params,
                 "NAME=VALUE or NAME=SECONDS:VALUE,...; NAME or display name, VALUE a number "
                 "or option label");
@@ -79,11 +80,15 @@ int main(int argc, char** argv) {
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
   renderCommand->add_option("--preset", render.preset, "load parameter values from FILE.json");
   renderCommand->add_option("--save-preset", render.savePreset,
-                            "write every parameter value the render uses to FILE.json");
+                            "after a successful render, write every parameter value it used "
+                            "(keyframes too), --param-ease and --bpm to FILE.json");
+  renderCommand->add_flag("--force", render.force,
+                          "load a --preset made for another plugin, with a warning");
   renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
   renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
   renderCommand->add_option("-f,--format", render.format,
-                            "container: mp4, mov, mkv, webm or nut (needed for -o -)");
+                            "container: mp4, mov, mkv, webm or nut (needed for -o -), or null: "
+                            "render and discard (for timing)");
   renderCommand
       ->add_option_function<std::string>(
           "--progress",
