@@ -42,10 +42,13 @@ class MediaFile : public FrameSource {
   double Fps() const override { return fps_; }
   long FrameCountHint() const override { return still_ ? 1 : frameCount_; }
   bool IsStill() const override { return still_; }
+  bool HasTimestamps() const override { return !still_ && !sequence_; }
+  double FrameSeconds() const override { return lastSeconds_ - origin_; }
 
   bool Next(Image* out) override {
     if (haveFirst_) {
       *out = first_;
+      lastSeconds_ = firstSeconds_;
       if (!still_) {
         haveFirst_ = false;
         first_.rgba.shrink_to_fit();
@@ -82,6 +85,7 @@ class MediaFile : public FrameSource {
     const AVRational rate = av_guess_frame_rate(format_, stream, nullptr);
     fps_ = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25.0;
     const std::string demuxer = format_->iformat->name;
+    sequence_ = path.find('%') != std::string::npos && demuxer == "image2";
     still_ = path.find('%') == std::string::npos &&
              (demuxer == "image2" || demuxer.find("_pipe") != std::string::npos);
     if (stream->nb_frames > 0) {
@@ -95,6 +99,8 @@ class MediaFile : public FrameSource {
     // the size is known before any GL work.
     if (!Decode(&first_)) throw HostError("cannot decode any frame of input " + path);
     haveFirst_ = true;
+    firstSeconds_ = lastSeconds_;
+    origin_ = startSeconds > 0.0 ? startSeconds : firstSeconds_;
   }
 
   void Release() {
@@ -122,6 +128,9 @@ class MediaFile : public FrameSource {
       if (rc == 0) {
         const int64_t pts = frame_->best_effort_timestamp;
         if (pts != AV_NOPTS_VALUE && pts * av_q2d(stream->time_base) < skipBefore_) continue;
+        // A frame without a time follows the one before it.
+        lastSeconds_ = pts != AV_NOPTS_VALUE ? pts * av_q2d(stream->time_base)
+                                             : lastSeconds_ + (decoded_ > 0 ? 1.0 / fps_ : 0.0);
         Convert(out);
         ++decoded_;
         return true;
@@ -184,7 +193,11 @@ class MediaFile : public FrameSource {
   long frameCount_ = 0;
   long decoded_ = 0;  // frames decoded from the start position
   bool still_ = false;
+  bool sequence_ = false;  // name%04d.png: one image per frame, no times
   bool draining_ = false;
+  double lastSeconds_ = 0.0;  // of the frame last decoded, in the stream's time
+  double firstSeconds_ = 0.0;
+  double origin_ = 0.0;
   double skipBefore_ = -1e300;
   Image first_;
   bool haveFirst_ = false;

@@ -18,7 +18,9 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
                         "host viewport WIDTHxHEIGHT (default: the input's size)");
   command->add_option_function<double>(
       "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
-      "frames per second (default: the input's rate)");
+      "output frames per second (default: the input's rate); a video is resampled in time as "
+      "ffmpeg's -r does, frames dropped or repeated, so its duration and audio stay in sync; "
+      "images of a sequence are shown one a frame at this rate");
   command->add_option("--start", in.start, "start this many seconds into the input");
   command
       ->add_option_function<std::string>(
