@@ -354,6 +354,8 @@ class VideoSink : public FrameSink {
       rc = av_interleaved_write_frame(muxer_, packet_);
       if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF)
+      throw HostError("encoding " + path_ + " failed: " + AvErrorText(rc));
   }
 
   std::string path_;
