@@ -35,23 +35,66 @@ namespace {
   throw HostError(std::string("out of memory for ") + what);
 }
 
-AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
-                            AVRational timeBase, bool globalHeader,
-                            const std::function<void(AVCodecContext*)>& configure = {}) {
-  AVCodecContext* encoder = avcodec_alloc_context3(codec);
+struct EncoderSetup {
+  const AVCodec* codec;
+  AVPixelFormat format;
+  AVRational timeBase;
+  bool globalHeader;
+  std::function<void(AVCodecContext*)> configure;
+};
+
+// An open encoder at this size, or null with the reason in `rc`.
+AVCodecContext* TryEncoder(const EncoderSetup& setup, int width, int height, int* rc) {
+  AVCodecContext* encoder = avcodec_alloc_context3(setup.codec);
   if (!encoder) OutOfMemory("the encoder");
   encoder->width = width;
   encoder->height = height;
-  encoder->pix_fmt = format;
-  encoder->time_base = timeBase;
-  encoder->framerate = av_inv_q(timeBase);
-  if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (configure) configure(encoder);
-  const int rc = avcodec_open2(encoder, codec, nullptr);
-  if (rc < 0) {
-    avcodec_free_context(&encoder);
-    throw HostError(std::string("cannot open the ") + codec->name + " encoder: " + AvErrorText(rc));
+  encoder->pix_fmt = setup.format;
+  encoder->time_base = setup.timeBase;
+  encoder->framerate = av_inv_q(setup.timeBase);
+  if (setup.globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (setup.configure) setup.configure(encoder);
+  *rc = avcodec_open2(encoder, setup.codec, nullptr);
+  if (*rc < 0) avcodec_free_context(&encoder);
+  return encoder;
+}
+
+// FFmpeg states no size limits, so the largest size of the same shape that
+// the encoder opens is found by trying (on the error path only); "" when the
+// size is not the reason.
+std::string SizeLimitNote(const EncoderSetup& setup, int width, int height) {
+  const int side = std::max(width, height);
+  const auto scaled = [&](int longest, int value) {
+    return std::max(2, static_cast<int>(static_cast<long>(value) * longest / side) & ~1);
+  };
+  int good = 0, low = 16, high = side - 1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    int rc = 0;
+    AVCodecContext* encoder = TryEncoder(setup, scaled(mid, width), scaled(mid, height), &rc);
+    if (encoder) {
+      avcodec_free_context(&encoder);
+      good = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
   }
+  if (good == 0) return {};
+  return "; it takes this shape up to " + std::to_string(scaled(good, width)) + "x" +
+         std::to_string(scaled(good, height)) + ": give a smaller --size";
+}
+
+AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
+                            AVRational timeBase, bool globalHeader,
+                            const std::function<void(AVCodecContext*)>& configure = {}) {
+  const EncoderSetup setup{codec, format, timeBase, globalHeader, configure};
+  int rc = 0;
+  AVCodecContext* encoder = TryEncoder(setup, width, height, &rc);
+  if (!encoder)
+    throw HostError(std::string("cannot open the ") + codec->name + " encoder at " +
+                    std::to_string(width) + "x" + std::to_string(height) + ": " +
+                    AvErrorText(rc) + SizeLimitNote(setup, width, height));
   return encoder;
 }
 

@@ -10,6 +10,20 @@
 
 namespace {
 
+constexpr int kUsageError = 2;  // a command line that cannot be parsed
+
+// A number above `low` (or equal to it when `inclusive`), said in plain words.
+CLI::Validator Above(double low, bool inclusive) {
+  return CLI::Validator(
+      [low, inclusive](std::string& text) -> std::string {
+        double value = 0.0;
+        const bool number = CLI::detail::lexical_cast(text, value);
+        if (number && (inclusive ? value >= low : value > low)) return {};
+        return inclusive ? "must be 0 or more, not " + text : "must be positive, not " + text;
+      },
+      "");
+}
+
 void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeList) {
   command->add_option("INPUT", in.input, "video file, still image or pattern like frames%04d.png");
   command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
@@ -53,7 +67,8 @@ void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless"};
+  // Named here, so that Usage: shows the program's name and not its path.
+  CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless", "orvo-host"};
   app.require_subcommand(0, 1);
   bool version = false;
   app.add_flag("--version", version, "print the host's and the plugin's versions");
@@ -87,7 +102,8 @@ int main(int argc, char** argv) {
   renderCommand->add_flag("--force", render.force,
                           "load a --preset made for another plugin, with a warning");
   renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
-  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
+  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo")
+      ->check(Above(0.0, false));
   renderCommand->add_option("-f,--format", render.format,
                             "container: mp4, mov, mkv, webm or nut (needed for -o -), or null: "
                             "render and discard (for timing)");
@@ -99,9 +115,14 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"json", "text"}));
   renderCommand->add_option("--codec", render.codec,
                             "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
-  renderCommand->add_option("--crf", render.crf,
-                            "the codec's rate-control value (crf, or qscale for prores)");
-  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best");
+  CLI::Option* crf =
+      renderCommand
+          ->add_option("--crf", render.crf,
+                       "the codec's rate-control value (crf, or qscale for prores); not with "
+                       "--quality")
+          ->check(Above(0.0, true));
+  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best")
+      ->excludes(crf);
   renderCommand->add_flag("--no-audio", render.noAudio, "leave the input's audio out");
   AddOverwriteFlags(renderCommand, render.overwrite);
   renderCommand->add_flag("--keep-partial", render.keepPartial,
@@ -150,10 +171,14 @@ int main(int argc, char** argv) {
   previewCommand->add_option("--save-preset", preview.savePreset,
                              "the file the \"Save preset\" button writes");
   previewCommand->add_flag("--param-ease", preview.ease, "keyframes move with a smooth step");
-  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo");
-  previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
-  previewCommand->add_option("--screenshot", preview.screenshot,
-                             "write the window as PNG before closing (with --frames)");
+  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo")
+      ->check(Above(0.0, false));
+  CLI::Option* previewFrames =
+      previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
+  previewCommand
+      ->add_option("--screenshot", preview.screenshot,
+                   "write the window as PNG before closing (needs --frames)")
+      ->needs(previewFrames);
   AddRepeatable(previewCommand, "--set", preview.sets,
                 "NAME=VALUE set through the panel's control");
   AddOverwriteFlags(previewCommand, preview.overwrite);
@@ -161,10 +186,25 @@ int main(int argc, char** argv) {
   CLI::App* codecsCommand =
       app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
 
-  CLI11_PARSE(app, argc, argv);
+  // Bare, the program explains itself.
+  if (argc <= 1) {
+    std::printf("%s", app.help().c_str());
+    return 0;
+  }
+  try {
+    app.parse(argc, argv);
+    if (!version && app.get_subcommands().empty())
+      throw CLI::RequiredError("a command (render, sheet, params, bench, preview or codecs)");
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    // One prefix and one exit status for every command line that cannot be used.
+    std::fprintf(stderr, "orvo-host: error: %s (see orvo-host --help)\n", error.what());
+    return kUsageError;
+  }
   if (codecsCommand->parsed()) return orvohost::RunCodecs();
-  if (!version && app.get_subcommands().empty())
-    return app.exit(CLI::RequiredError("A subcommand"));
 
   // The plugin reads FX_PASS_TIMES once, when it is loaded.
   if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
