@@ -12,6 +12,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -347,10 +348,11 @@ class VideoSink : public FrameSink {
       dup2(2, 1);
       url = "pipe:" + std::to_string(stdoutFd_);
     }
-    // A FIFO or a device blocks until it is read; Ctrl-C gives up the wait.
-    const AVIOInterruptCB interrupt{InterruptRequested, nullptr};
-    muxer_->interrupt_callback = interrupt;
+    // A FIFO blocks until it is read: Ctrl-C gives up that wait, but not the
+    // writes after it, which finish the file (--keep-partial) or the stream.
+    const AVIOInterruptCB interrupt{WhileOpening, this};
     int rc = avio_open2(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE, &interrupt, nullptr);
+    opening_ = false;
     if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     opened_ = true;
     // MP4 and QuickTime cannot seek back to write their index into a pipe.
@@ -401,8 +403,13 @@ class VideoSink : public FrameSink {
       throw HostError("encoding " + path_ + " failed: " + AvErrorText(rc));
   }
 
+  static int WhileOpening(void* sink) {
+    return static_cast<VideoSink*>(sink)->opening_.load() && PendingInterrupt() != 0;
+  }
+
   std::string path_;
   std::unique_ptr<OutputFile> output_;  // null for standard output
+  std::atomic<bool> opening_{true};
   bool toStdout_;
   int stdoutFd_ = -1;
   std::optional<Colour> background_;
