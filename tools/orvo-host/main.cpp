@@ -58,10 +58,10 @@ CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
 void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
   command->add_flag_callback(
       "-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
-      "overwrite an existing output");
+      "overwrite an existing file (a FIFO or device is written to without it)");
   command->add_flag_callback(
       "-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
-      "never overwrite an existing output");
+      "never overwrite an existing file");
 }
 
 }  // namespace
