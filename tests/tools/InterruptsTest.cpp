@@ -38,8 +38,8 @@ TEST(Interrupts, ARenderWaitingOnStandardInputStopsAtOnce) {
   const std::string fifo = folder + "/input";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string output = folder + "/out.mov";
-  const auto host = orvo::test::StartHost(
-      "render - --progress json -o " + output + " < " + fifo, folder + "/log");
+  const auto host = orvo::test::StartHost("render - --progress json -o " + output + " < " + fifo,
+                                          folder + "/log");
   // The clip goes in whole, and the writing end stays open: more may come.
   std::FILE* writer = std::fopen(fifo.c_str(), "wb");
   ASSERT_NE(writer, nullptr);
@@ -62,8 +62,9 @@ TEST(Interrupts, ARenderWaitingOnStandardInputStopsAtOnce) {
   closer.join();
   EXPECT_EQ(exitCode, 130);
   EXPECT_LT(seconds, 10.0);
-  EXPECT_NE(ReadText(folder + "/log").find("orvo-host: interrupted after 6 frames; nothing written"),
-            std::string::npos)
+  EXPECT_NE(
+      ReadText(folder + "/log").find("orvo-host: interrupted after 6 frames; nothing written"),
+      std::string::npos)
       << ReadText(folder + "/log");
   EXPECT_FALSE(FileExists(output));
   EXPECT_FALSE(FileExists(output + ".part"));
@@ -74,8 +75,7 @@ TEST(Interrupts, ASecondSignalRemovesThePartFile) {
   const std::string output = folder + "/out.mov";
   // The demo lasts 4 s unless asked for more: this render outlasts the test.
   const auto host = orvo::test::StartHost(
-      "render --demo --size 32x18 --frames 1000000 --progress json -o " + output,
-      folder + "/log");
+      "render --demo --size 32x18 --frames 1000000 --progress json -o " + output, folder + "/log");
   ASSERT_TRUE(WaitForText(folder + "/log", "\"frame\":2", 60)) << ReadText(folder + "/log");
   ASSERT_TRUE(FileExists(output + ".part"));
   kill(host.pid, SIGINT);

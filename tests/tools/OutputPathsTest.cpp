@@ -31,7 +31,7 @@ TEST(OutputPaths, AFifoIsWrittenToWithoutYesAndStaysAFifo) {
     const char* name;
     const char* fifo;
     std::string arguments;  // the output name follows
-    long frames;  // 0: a file that is no video
+    long frames;            // 0: a file that is no video
   };
   const Case cases[] = {
       {"video", "pipe.mov", kRender + "--frames 4 -o ", 4},
@@ -45,9 +45,9 @@ TEST(OutputPaths, AFifoIsWrittenToWithoutYesAndStaysAFifo) {
     const std::string copy = folder + "/copy-" + c.fifo;
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << c.name;
     // The reader drains the FIFO while orvo-host writes into it.
-    const auto result = orvo::test::RunShell("'" + std::string(ORVO_HOST_PATH) + "' " +
-                                             c.arguments + fifo + " 2>&1 & timeout 60 cat " + fifo + " > " +
-                                             copy + "; wait $!");
+    const auto result =
+        orvo::test::RunShell("'" + std::string(ORVO_HOST_PATH) + "' " + c.arguments + fifo +
+                             " 2>&1 & timeout 60 cat " + fifo + " > " + copy + "; wait $!");
     EXPECT_EQ(result.exitCode, 0) << c.name << ": " << result.output;
     EXPECT_TRUE(S_ISFIFO(ModeOf(fifo))) << c.name;
     EXPECT_FALSE(FileExists(fifo + ".part")) << c.name;

@@ -56,8 +56,8 @@ TEST(PresetsKept, WrittenAfterSuccessAndForThisPluginOnly) {
   plan.indexFirst = true;
   orvo::test::MakeClip(clip, plan);
   std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
-  const auto failed = RunHost("render " + clip + " --quiet -f null --save-preset " + folder +
-                              "/failed.json");
+  const auto failed =
+      RunHost("render " + clip + " --quiet -f null --save-preset " + folder + "/failed.json");
   EXPECT_EQ(failed.exitCode, 1) << failed.output;
   EXPECT_FALSE(FileExists(folder + "/failed.json"));
 

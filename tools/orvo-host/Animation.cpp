@@ -91,8 +91,7 @@ void ParamPlan::Apply(hostkit::Instance& instance, double seconds, double hostSe
 }
 
 ParamPlan PlanParameters(const PluginHost& host, const std::string& presetPath,
-                         const std::vector<std::string>& texts, bool ease, double bpm,
-                         bool force) {
+                         const std::vector<std::string>& texts, bool ease, double bpm, bool force) {
   if (!(std::isfinite(bpm) && bpm >= 0.0)) throw HostError("--bpm must be positive");
   ParamPlan plan;
   plan.ease = ease;
@@ -110,11 +109,10 @@ ParamPlan PlanParameters(const PluginHost& host, const std::string& presetPath,
     const hostkit::ParameterInfo* parameter = host.Catalogue().Find(assignment.name);
     // A later value of a parameter replaces an earlier track of it.
     if (parameter)
-      plan.tracks.erase(std::remove_if(plan.tracks.begin(), plan.tracks.end(),
-                                       [&](const ParamTrack& track) {
-                                         return track.name == parameter->name;
-                                       }),
-                        plan.tracks.end());
+      plan.tracks.erase(
+          std::remove_if(plan.tracks.begin(), plan.tracks.end(),
+                         [&](const ParamTrack& track) { return track.name == parameter->name; }),
+          plan.tracks.end());
     if (IsKeyframed(assignment.value)) {
       plan.tracks.push_back(ParseTrack(host.Catalogue(), assignment));
     } else {

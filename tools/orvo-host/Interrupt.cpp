@@ -62,8 +62,7 @@ int RegisterPartFile(const std::string& path) {
   for (PartBlock* block = &firstBlock;; block = block->next.load(), base += 64) {
     for (std::size_t i = 0; i < block->slots.size(); ++i) {
       char* empty = nullptr;
-      if (block->slots[i].compare_exchange_strong(empty, copy))
-        return base + static_cast<int>(i);
+      if (block->slots[i].compare_exchange_strong(empty, copy)) return base + static_cast<int>(i);
     }
     if (!block->next.load()) {
       PartBlock* fresh = new PartBlock;

@@ -94,8 +94,8 @@ AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixel
   AVCodecContext* encoder = TryEncoder(setup, width, height, &rc);
   if (!encoder)
     throw HostError(std::string("cannot open the ") + codec->name + " encoder at " +
-                    std::to_string(width) + "x" + std::to_string(height) + ": " +
-                    AvErrorText(rc) + SizeLimitNote(setup, width, height));
+                    std::to_string(width) + "x" + std::to_string(height) + ": " + AvErrorText(rc) +
+                    SizeLimitNote(setup, width, height));
   return encoder;
 }
 

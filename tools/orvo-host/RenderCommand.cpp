@@ -33,8 +33,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (options.output.empty() && !discard)
     throw HostError("no output: give -o FILE (.mp4, .mov or .png), or -f null");
   if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
-  const ParamPlan plan =
-      PlanParameters(host, options.preset, options.params, options.ease, options.bpm, options.force);
+  const ParamPlan plan = PlanParameters(host, options.preset, options.params, options.ease,
+                                        options.bpm, options.force);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
 
@@ -82,7 +82,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
 
-  Progress progress("render " + (discard ? std::string("(discarded)") : options.output), frames, options.quiet, options.jsonProgress);
+  Progress progress("render " + (discard ? std::string("(discarded)") : options.output), frames,
+                    options.quiet, options.jsonProgress);
   // Decoding runs ahead of the GL thread and encoding behind it, each on its
   // own thread, unless --serial asks for one frame at a time.
   const std::size_t depth = options.serial ? 0 : kPipelineDepth;
