@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "HostError.h"
@@ -13,11 +14,11 @@ namespace orvohost {
 
 namespace {
 
+// Any finite number, so that a negative time is named as such.
 bool ParseSeconds(const std::string& text, double* seconds) {
   char* end = nullptr;
   *seconds = std::strtod(text.c_str(), &end);
-  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(*seconds) &&
-         *seconds >= 0.0;
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(*seconds);
 }
 
 }  // namespace
@@ -42,12 +43,22 @@ ParamTrack ParseTrack(const hostkit::Catalogue& catalogue, const ParamAssignment
     if (colon == std::string::npos || !ParseSeconds(item.substr(0, colon), &key.seconds))
       throw HostError("bad keyframe \"" + item + "\" of " + parameter->name +
                       ": use SECONDS:VALUE, e.g. " + parameter->name + "=0:0.2,4:0.9");
+    if (key.seconds < 0.0)
+      throw HostError("keyframe \"" + item + "\" of " + parameter->name +
+                      ": times are seconds from the first frame, not negative");
     if (!hostkit::ParseParameterValue(*parameter, item.substr(colon + 1), &key.value, &error))
       throw HostError(error);
     track.keys.push_back(key);
   }
   std::stable_sort(track.keys.begin(), track.keys.end(),
                    [](const Keyframe& a, const Keyframe& b) { return a.seconds < b.seconds; });
+  for (std::size_t i = 1; i < track.keys.size(); ++i)
+    if (track.keys[i].seconds == track.keys[i - 1].seconds) {
+      char seconds[32];
+      std::snprintf(seconds, sizeof seconds, "%g", track.keys[i].seconds);
+      throw HostError("two keyframes of " + parameter->name + " at " + seconds +
+                      " s: give each time once");
+    }
   return track;
 }
 
@@ -80,23 +91,35 @@ void ParamPlan::Apply(hostkit::Instance& instance, double seconds, double hostSe
 }
 
 ParamPlan PlanParameters(const PluginHost& host, const std::string& presetPath,
-                         const std::vector<std::string>& texts, bool ease, double bpm) {
+                         const std::vector<std::string>& texts, bool ease, double bpm, bool force) {
   if (!(std::isfinite(bpm) && bpm >= 0.0)) throw HostError("--bpm must be positive");
   ParamPlan plan;
   plan.ease = ease;
   plan.bpm = bpm;
-  if (!presetPath.empty()) plan.constants = LoadPreset(presetPath, host);
-  std::vector<ParamAssignment> given;
-  for (const auto& text : texts) {
-    const ParamAssignment assignment = ParseAssignment(text);
+  // A preset's values come first; --param, --param-ease and --bpm override them.
+  std::vector<ParamAssignment> assignments;
+  if (!presetPath.empty()) {
+    PresetContents preset = LoadPreset(presetPath, host, force);
+    assignments = std::move(preset.values);
+    plan.ease = ease || preset.ease;
+    if (bpm == 0.0) plan.bpm = preset.bpm;
+  }
+  for (const auto& text : texts) assignments.push_back(ParseAssignment(text));
+  for (const auto& assignment : assignments) {
+    const hostkit::ParameterInfo* parameter = host.Catalogue().Find(assignment.name);
+    // A later value of a parameter replaces an earlier track of it.
+    if (parameter)
+      plan.tracks.erase(
+          std::remove_if(plan.tracks.begin(), plan.tracks.end(),
+                         [&](const ParamTrack& track) { return track.name == parameter->name; }),
+          plan.tracks.end());
     if (IsKeyframed(assignment.value)) {
       plan.tracks.push_back(ParseTrack(host.Catalogue(), assignment));
     } else {
-      given.push_back(assignment);
+      host.Validate({assignment});
+      plan.constants.push_back(assignment);
     }
   }
-  host.Validate(given);
-  plan.constants.insert(plan.constants.end(), given.begin(), given.end());
   return plan;
 }
 

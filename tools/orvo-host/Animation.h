@@ -45,8 +45,11 @@ struct ParamPlan {
   void Apply(hostkit::Instance& instance, double seconds, double hostSeconds) const;
 };
 
-// Throws HostError for an unknown name, a bad value or keyframe, or a bad preset.
+// Throws HostError for an unknown name, a bad value or keyframe, or a bad
+// preset (a preset of another plugin only warns with `force`). A preset's
+// keyframes, easing and tempo apply unless the command line gives its own.
 ParamPlan PlanParameters(const PluginHost& host, const std::string& presetPath,
-                         const std::vector<std::string>& texts, bool ease, double bpm);
+                         const std::vector<std::string>& texts, bool ease, double bpm,
+                         bool force = false);
 
 }  // namespace orvohost

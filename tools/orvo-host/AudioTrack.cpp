@@ -21,14 +21,32 @@ namespace {
 // The input side shared by both ways: demuxing the audio stream from the start.
 class AudioInput {
  public:
+  // The video was opened from the same file already, so a failure here is
+  // one of the audio's own.
   AudioInput(const std::string& path, double startSeconds) : start_(startSeconds) {
-    if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return;
-    if (avformat_find_stream_info(format_, nullptr) < 0) return;
+    try {
+      Open(path, startSeconds);
+    } catch (...) {
+      av_packet_free(&packet_);
+      avformat_close_input(&format_);
+      throw;
+    }
+  }
+  void Open(const std::string& path, double startSeconds) {
+    int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    if (rc >= 0) rc = avformat_find_stream_info(format_, nullptr);
+    if (rc < 0) throw HostError("cannot read the audio of " + path + ": " + AvErrorText(rc));
     index_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index_ >= 0 && startSeconds > 0.0)
-      av_seek_frame(format_, -1, static_cast<int64_t>(startSeconds * AV_TIME_BASE),
-                    AVSEEK_FLAG_BACKWARD);
+    if (index_ < 0) return;
+    if (startSeconds > 0.0) {
+      rc = av_seek_frame(format_, -1, static_cast<int64_t>(startSeconds * AV_TIME_BASE),
+                         AVSEEK_FLAG_BACKWARD);
+      if (rc < 0)
+        throw HostError("cannot seek the audio of " + path + " to --start: " + AvErrorText(rc) +
+                        "; give --no-audio");
+    }
     packet_ = av_packet_alloc();
+    if (!packet_) throw HostError("out of memory for the audio");
   }
   ~AudioInput() {
     av_packet_free(&packet_);
@@ -70,7 +88,8 @@ class CopiedAudio : public AudioTrack {
   CopiedAudio(std::unique_ptr<AudioInput> input, AVFormatContext* muxer)
       : input_(std::move(input)), muxer_(muxer) {
     stream_ = avformat_new_stream(muxer, nullptr);
-    avcodec_parameters_copy(stream_->codecpar, input_->Stream()->codecpar);
+    if (!stream_ || avcodec_parameters_copy(stream_->codecpar, input_->Stream()->codecpar) < 0)
+      throw HostError("out of memory for the audio stream");
     stream_->codecpar->codec_tag = 0;
     stream_->time_base = input_->Stream()->time_base;
   }
@@ -138,12 +157,14 @@ class EncodedAudio : public AudioTrack {
     const AVCodec* decoderCodec = avcodec_find_decoder(in->codec_id);
     if (!decoderCodec) throw HostError("the input's audio codec has no decoder here");
     decoder_ = avcodec_alloc_context3(decoderCodec);
-    avcodec_parameters_to_context(decoder_, in);
+    if (!decoder_ || avcodec_parameters_to_context(decoder_, in) < 0)
+      throw HostError("out of memory for the audio decoder");
     decoder_->pkt_timebase = input_->Stream()->time_base;
     if (avcodec_open2(decoder_, decoderCodec, nullptr) < 0)
       throw HostError("cannot decode the input's audio");
 
     encoder_ = avcodec_alloc_context3(codec);
+    if (!encoder_) throw HostError("out of memory for the audio encoder");
     encoder_->sample_rate = decoder_->sample_rate;
     if (codec->supported_samplerates) {
       int best = codec->supported_samplerates[0];
@@ -160,13 +181,16 @@ class EncodedAudio : public AudioTrack {
     int rc = avcodec_open2(encoder_, codec, nullptr);
     if (rc < 0) throw HostError(std::string("cannot open the ") + codec->name + " audio encoder");
     stream_ = avformat_new_stream(muxer_, nullptr);
-    avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    if (!stream_ || avcodec_parameters_from_context(stream_->codecpar, encoder_) < 0)
+      throw HostError("out of memory for the audio stream");
     stream_->time_base = encoder_->time_base;
 
     fifo_ = av_audio_fifo_alloc(encoder_->sample_fmt, encoder_->ch_layout.nb_channels, 4096);
     decoded_ = av_frame_alloc();
     converted_ = av_frame_alloc();
     packet_ = av_packet_alloc();
+    if (!fifo_ || !decoded_ || !converted_ || !packet_)
+      throw HostError("out of memory for the audio");
   }
 
   void Release() {
@@ -217,9 +241,10 @@ class EncodedAudio : public AudioTrack {
       av_frame_unref(converted_);
       converted_->sample_rate = encoder_->sample_rate;
       converted_->format = encoder_->sample_fmt;
-      av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout);
       converted_->nb_samples = swr_get_out_samples(resampler_, decoded_->nb_samples);
-      if (av_frame_get_buffer(converted_, 0) < 0) throw HostError("out of memory for the audio");
+      if (av_channel_layout_copy(&converted_->ch_layout, &encoder_->ch_layout) < 0 ||
+          converted_->nb_samples < 0 || av_frame_get_buffer(converted_, 0) < 0)
+        throw HostError("out of memory for the audio");
       const int made =
           swr_convert(resampler_, converted_->extended_data, converted_->nb_samples,
                       const_cast<const uint8_t**>(decoded_->extended_data), decoded_->nb_samples);
@@ -247,7 +272,8 @@ class EncodedAudio : public AudioTrack {
       const int channels = encoder_->ch_layout.nb_channels;
       for (int p = 0; p < (planar ? channels : 1); ++p)
         planes[p] = converted_->extended_data[p] + offset * bytes * (planar ? 1 : channels);
-      av_audio_fifo_write(fifo_, planes, count);
+      if (av_audio_fifo_write(fifo_, planes, count) < count)
+        throw HostError("out of memory for the audio");
     }
   }
 
@@ -262,15 +288,18 @@ class EncodedAudio : public AudioTrack {
       if (wanted < frameSize && !last) return;
       const int count = static_cast<int>(std::min<int64_t>(wanted, available));
       AVFrame* frame = av_frame_alloc();
+      if (!frame) throw HostError("out of memory for the audio");
       frame->nb_samples = count;
       frame->format = encoder_->sample_fmt;
       frame->sample_rate = encoder_->sample_rate;
-      av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout);
-      av_frame_get_buffer(frame, 0);
-      av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame->extended_data), count);
       frame->pts = encoded_;
       encoded_ += count;
       try {
+        if (av_channel_layout_copy(&frame->ch_layout, &encoder_->ch_layout) < 0 ||
+            av_frame_get_buffer(frame, 0) < 0 ||
+            av_audio_fifo_read(fifo_, reinterpret_cast<void**>(frame->extended_data), count) <
+                count)
+          throw HostError("out of memory for the audio");
         Send(frame);
       } catch (...) {
         av_frame_free(&frame);
@@ -283,11 +312,13 @@ class EncodedAudio : public AudioTrack {
   void Send(AVFrame* frame) {
     int rc = avcodec_send_frame(encoder_, frame);
     if (rc < 0) throw HostError("encoding the audio failed: " + AvErrorText(rc));
-    while (avcodec_receive_packet(encoder_, packet_) == 0) {
+    while ((rc = avcodec_receive_packet(encoder_, packet_)) == 0) {
       av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
       packet_->stream_index = stream_->index;
       WritePacket(muxer_, packet_);
     }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF)
+      throw HostError("encoding the audio failed: " + AvErrorText(rc));
   }
 
   std::unique_ptr<AudioInput> input_;

@@ -40,6 +40,7 @@ struct RenderOptions {
   bool noAudio = false;
   std::string preset;      // values loaded before --param
   std::string savePreset;  // where to write the values the render used
+  bool force = false;      // a preset of another plugin only warns
   bool ease = false;       // keyframes with a smooth step
   double bpm = 0.0;
   bool keepPartial = false;   // an interrupted render keeps what it wrote

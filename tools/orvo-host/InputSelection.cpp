@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DemoClip.h"
+#include "FrameRetiming.h"
 #include "HostError.h"
 
 namespace orvohost {
@@ -34,6 +35,10 @@ SelectedInput SelectInput(const InputOptions& options, double demoSeconds) {
     selected.height = selected.source->Height();
   }
   selected.fps = options.fps > 0.0 ? options.fps : selected.source->Fps();
+  // A video at another rate is resampled in time; images are shown one a frame.
+  if (options.fpsGiven && selected.source->HasTimestamps() &&
+      std::abs(selected.fps - selected.source->Fps()) > 1e-6 * selected.fps)
+    selected.source = std::make_unique<RetimedSource>(std::move(selected.source), selected.fps);
   return selected;
 }
 

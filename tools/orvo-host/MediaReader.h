@@ -23,6 +23,12 @@ class FrameSource {
   virtual bool IsOpaque() const { return false; }
   // The next frame, or false at the end of the input.
   virtual bool Next(Image* frame) = 0;
+  // A video file's frames carry times (a still, an image sequence and the
+  // demo are shown one image per frame at whatever rate is asked).
+  virtual bool HasTimestamps() const { return false; }
+  // With timestamps: seconds of the frame Next() gave last, from the start
+  // position (--start, else the first frame).
+  virtual double FrameSeconds() const { return 0.0; }
 };
 
 // Opens and checks the input (throws HostError with a clear reason). Starts

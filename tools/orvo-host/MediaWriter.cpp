@@ -12,6 +12,7 @@ extern "C" {
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,8 @@ extern "C" {
 #include "AudioTrack.h"
 #include "Codecs.h"
 #include "HostError.h"
+#include "Interrupt.h"
+#include "OutputFile.h"
 #include "OutputName.h"
 
 namespace orvohost {
@@ -29,31 +32,70 @@ std::string AvErrorText(int code);
 
 namespace {
 
-std::string TemporaryName(const std::string& path) { return path + ".part"; }
+[[noreturn]] void OutOfMemory(const char* what) {
+  throw HostError(std::string("out of memory for ") + what);
+}
 
-void CommitFile(const std::string& temporary, const std::string& path) {
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw HostError("cannot write output " + path + ": rename failed");
+struct EncoderSetup {
+  const AVCodec* codec;
+  AVPixelFormat format;
+  AVRational timeBase;
+  bool globalHeader;
+  std::function<void(AVCodecContext*)> configure;
+};
+
+// An open encoder at this size, or null with the reason in `rc`.
+AVCodecContext* TryEncoder(const EncoderSetup& setup, int width, int height, int* rc) {
+  AVCodecContext* encoder = avcodec_alloc_context3(setup.codec);
+  if (!encoder) OutOfMemory("the encoder");
+  encoder->width = width;
+  encoder->height = height;
+  encoder->pix_fmt = setup.format;
+  encoder->time_base = setup.timeBase;
+  encoder->framerate = av_inv_q(setup.timeBase);
+  if (setup.globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  if (setup.configure) setup.configure(encoder);
+  *rc = avcodec_open2(encoder, setup.codec, nullptr);
+  if (*rc < 0) avcodec_free_context(&encoder);
+  return encoder;
+}
+
+// FFmpeg states no size limits, so the largest size of the same shape that
+// the encoder opens is found by trying (on the error path only); "" when the
+// size is not the reason.
+std::string SizeLimitNote(const EncoderSetup& setup, int width, int height) {
+  const int side = std::max(width, height);
+  const auto scaled = [&](int longest, int value) {
+    return std::max(2, static_cast<int>(static_cast<long>(value) * longest / side) & ~1);
+  };
+  int good = 0, low = 16, high = side - 1;
+  while (low <= high) {
+    const int mid = (low + high) / 2;
+    int rc = 0;
+    AVCodecContext* encoder = TryEncoder(setup, scaled(mid, width), scaled(mid, height), &rc);
+    if (encoder) {
+      avcodec_free_context(&encoder);
+      good = mid;
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
   }
+  if (good == 0) return {};
+  return "; it takes this shape up to " + std::to_string(scaled(good, width)) + "x" +
+         std::to_string(scaled(good, height)) + ": give a smaller --size";
 }
 
 AVCodecContext* OpenEncoder(const AVCodec* codec, int width, int height, AVPixelFormat format,
                             AVRational timeBase, bool globalHeader,
                             const std::function<void(AVCodecContext*)>& configure = {}) {
-  AVCodecContext* encoder = avcodec_alloc_context3(codec);
-  encoder->width = width;
-  encoder->height = height;
-  encoder->pix_fmt = format;
-  encoder->time_base = timeBase;
-  encoder->framerate = av_inv_q(timeBase);
-  if (globalHeader) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (configure) configure(encoder);
-  const int rc = avcodec_open2(encoder, codec, nullptr);
-  if (rc < 0) {
-    avcodec_free_context(&encoder);
-    throw HostError(std::string("cannot open the ") + codec->name + " encoder: " + AvErrorText(rc));
-  }
+  const EncoderSetup setup{codec, format, timeBase, globalHeader, configure};
+  int rc = 0;
+  AVCodecContext* encoder = TryEncoder(setup, width, height, &rc);
+  if (!encoder)
+    throw HostError(std::string("cannot open the ") + codec->name + " encoder at " +
+                    std::to_string(width) + "x" + std::to_string(height) + ": " + AvErrorText(rc) +
+                    SizeLimitNote(setup, width, height));
   return encoder;
 }
 
@@ -67,18 +109,27 @@ class Converter {
   AVFrame* Convert(const Image& rgba, const AVCodecContext* encoder) {
     if (!frame_) {
       frame_ = av_frame_alloc();
+      if (!frame_) OutOfMemory("a video frame");
       frame_->format = encoder->pix_fmt;
       frame_->width = encoder->width;
       frame_->height = encoder->height;
-      av_frame_get_buffer(frame_, 0);
+      const int rc = av_frame_get_buffer(frame_, 0);
+      if (rc < 0) throw HostError("cannot allocate a video frame: " + AvErrorText(rc));
     }
-    av_frame_make_writable(frame_);
+    int rc = av_frame_make_writable(frame_);
+    if (rc < 0) throw HostError("cannot allocate a video frame: " + AvErrorText(rc));
     scaler_ = sws_getCachedContext(scaler_, rgba.width, rgba.height, AV_PIX_FMT_RGBA,
                                    encoder->width, encoder->height, encoder->pix_fmt, SWS_BICUBIC,
                                    nullptr, nullptr, nullptr);
+    if (!scaler_)
+      throw HostError("cannot convert " + std::to_string(rgba.width) + "x" +
+                      std::to_string(rgba.height) + " RGBA to " +
+                      av_get_pix_fmt_name(encoder->pix_fmt) + " at " +
+                      std::to_string(encoder->width) + "x" + std::to_string(encoder->height));
     const uint8_t* planes[4] = {rgba.rgba.data(), nullptr, nullptr, nullptr};
     const int strides[4] = {rgba.width * 4, 0, 0, 0};
-    sws_scale(scaler_, planes, strides, 0, rgba.height, frame_->data, frame_->linesize);
+    rc = sws_scale(scaler_, planes, strides, 0, rgba.height, frame_->data, frame_->linesize);
+    if (rc <= 0) throw HostError("converting a frame for the encoder failed: " + AvErrorText(rc));
     return frame_;
   }
 
@@ -93,29 +144,27 @@ std::vector<uint8_t> EncodePngBytes(const Image& straight) {
   AVCodecContext* encoder =
       OpenEncoder(codec, straight.width, straight.height, AV_PIX_FMT_RGBA, AVRational{1, 1}, false);
   Converter converter;
-  AVFrame* frame = converter.Convert(straight, encoder);
-  frame->pts = 0;
   std::vector<uint8_t> bytes;
   AVPacket* packet = av_packet_alloc();
-  avcodec_send_frame(encoder, frame);
-  avcodec_send_frame(encoder, nullptr);
-  while (avcodec_receive_packet(encoder, packet) == 0) {
-    bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
-    av_packet_unref(packet);
+  int rc = packet ? 0 : AVERROR(ENOMEM);
+  try {
+    AVFrame* frame = converter.Convert(straight, encoder);
+    frame->pts = 0;
+    if (rc >= 0) rc = avcodec_send_frame(encoder, frame);
+    if (rc >= 0) rc = avcodec_send_frame(encoder, nullptr);
+    while (rc >= 0 && (rc = avcodec_receive_packet(encoder, packet)) == 0) {
+      bytes.insert(bytes.end(), packet->data, packet->data + packet->size);
+      av_packet_unref(packet);
+    }
+  } catch (...) {
+    av_packet_free(&packet);
+    avcodec_free_context(&encoder);
+    throw;
   }
   av_packet_free(&packet);
   avcodec_free_context(&encoder);
+  if (rc != AVERROR_EOF) throw HostError("encoding a PNG image failed: " + AvErrorText(rc));
   return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) throw HostError("cannot write output " + path);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  if (std::fclose(file) != 0 || !ok) {
-    std::remove(path.c_str());
-    throw HostError("cannot write output " + path + ": the disk refused the data");
-  }
 }
 
 Image Prepare(const Image& premultiplied, const std::optional<Colour>& background) {
@@ -123,44 +172,62 @@ Image Prepare(const Image& premultiplied, const std::optional<Colour>& backgroun
   return ToStraight(premultiplied);
 }
 
+// One image (the last frame, encoded once at the end) or a numbered sequence.
 class PngSink : public FrameSink {
  public:
   PngSink(const std::string& path, const OutputSettings& settings)
       : path_(path), name_(path), settings_(settings) {
-    // Fail before rendering when the folder is not writable.
-    const std::string probe = TemporaryName(NameFor(0));
-    std::FILE* file = std::fopen(probe.c_str(), "wb");
-    if (!file) throw HostError("cannot write output " + path);
-    std::fclose(file);
-    std::remove(probe.c_str());
-  }
-  ~PngSink() override {
-    if (!finished_)
-      for (const auto& name : written_) std::remove(TemporaryName(name).c_str());
+    CheckWritable(NameFor(0));  // fail before rendering
   }
   void Write(const Image& premultiplied) override {
-    const std::string name = NameFor(written_.size());
-    if (!name_.IsSequence() && !written_.empty()) {
-      // One file: keep the last frame, as a still render wants.
-      std::remove(TemporaryName(name).c_str());
-      written_.clear();
+    if (!name_.IsSequence()) {
+      last_ = premultiplied;
+      haveLast_ = true;
+      return;
     }
-    WriteBytes(TemporaryName(name), EncodePngBytes(Prepare(premultiplied, settings_.background)));
-    written_.push_back(name);
+    files_.push_back(std::make_unique<OutputFile>(NameFor(files_.size())));
+    Store(*files_.back(), premultiplied);
   }
   void Finish() override {
-    if (written_.empty()) throw HostError("no frame was rendered into " + path_);
-    for (const auto& name : written_) CommitFile(TemporaryName(name), name);
-    finished_ = true;
+    if (haveLast_) {
+      files_.push_back(std::make_unique<OutputFile>(path_));
+      Store(*files_.back(), last_);
+    }
+    if (files_.empty()) throw HostError("no frame was rendered into " + path_);
+    for (auto& file : files_) file->Commit();
   }
 
  private:
   std::string NameFor(std::size_t index) const { return name_.For(static_cast<long>(index)); }
+  void Store(OutputFile& file, const Image& premultiplied) {
+    const auto bytes = EncodePngBytes(Prepare(premultiplied, settings_.background));
+    WriteAt(file, bytes);
+  }
+  static void WriteAt(OutputFile& file, const std::vector<uint8_t>& bytes) {
+    std::FILE* out = std::fopen(file.WritePath().c_str(), "wb");
+    if (!out) ThrowWriteError(file.Path(), errno);
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    const int error = errno;
+    if (std::fclose(out) != 0 || !ok) ThrowWriteError(file.Path(), ok ? errno : error);
+  }
   std::string path_;
   OutputName name_;
   OutputSettings settings_;
-  bool finished_ = false;
-  std::vector<std::string> written_;
+  std::vector<std::unique_ptr<OutputFile>> files_;  // removed unless committed
+  Image last_;
+  bool haveLast_ = false;
+};
+
+// Renders and discards (-f null), for timing.
+class NullSink : public FrameSink {
+ public:
+  void Write(const Image&) override { ++frames_; }
+  void Finish() override {
+    if (frames_ == 0) throw HostError("no frame was rendered");
+  }
+
+ private:
+  long frames_ = 0;
 };
 
 // Sets the codec's speed and rate control: `value` is a crf or a qscale.
@@ -187,10 +254,7 @@ class VideoSink : public FrameSink {
  public:
   VideoSink(const std::string& path, const char* container, const CodecChoice& codec,
             const OutputSettings& settings)
-      : path_(path),
-        temporary_(path == "-" ? path : TemporaryName(path)),
-        toStdout_(path == "-"),
-        background_(settings.background) {
+      : path_(path), toStdout_(path == "-"), background_(settings.background) {
     if (codec.alphaFormat == AV_PIX_FMT_NONE && !background_) background_ = Colour{0, 0, 0, 255};
     try {
       Open(container, codec, settings);
@@ -213,19 +277,20 @@ class VideoSink : public FrameSink {
     if (nextPts_ == 0) throw HostError("no frame was rendered into " + path_);
     Send(nullptr);
     if (audio_) audio_->Finish(nextPts_ * av_q2d(encoder_->time_base));
-    const int rc = av_write_trailer(muxer_);
-    finished_ = true;
-    Close();
-    if (rc < 0) {
-      if (!toStdout_) std::remove(temporary_.c_str());
-      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
-    }
-    if (!toStdout_) CommitFile(temporary_, path_);
+    int rc = av_write_trailer(muxer_);
+    if (rc >= 0) rc = CloseOutput();
+    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
+    if (output_) output_->Commit();
   }
 
  private:
   void Open(const char* container, const CodecChoice& choice, const OutputSettings& settings) {
-    avformat_alloc_output_context2(&muxer_, nullptr, container, temporary_.c_str());
+    std::string url = "-";
+    if (!toStdout_) {
+      output_ = std::make_unique<OutputFile>(path_);
+      url = output_->WritePath();
+    }
+    avformat_alloc_output_context2(&muxer_, nullptr, container, url.c_str());
     if (!muxer_) throw HostError(std::string("FFmpeg offers no ") + container + " muxer");
     const AVCodec* codec = FindEncoder(choice);
     if (!codec)
@@ -265,7 +330,9 @@ class VideoSink : public FrameSink {
                     (muxer_->oformat->flags & AVFMT_GLOBALHEADER) != 0,
                     [&](AVCodecContext* encoder) { ConfigureQuality(encoder, choice, quality); });
     stream_ = avformat_new_stream(muxer_, nullptr);
-    avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    if (!stream_) OutOfMemory("the video stream");
+    const int copied = avcodec_parameters_from_context(stream_->codecpar, encoder_);
+    if (copied < 0) throw HostError("cannot set up the video stream: " + AvErrorText(copied));
     // QuickTime and Apple devices play HEVC only when tagged 'hvc1' (parameter
     // sets in the sample description), not FFmpeg's default 'hev1'.
     const std::string muxerName = muxer_->oformat->name;
@@ -277,7 +344,6 @@ class VideoSink : public FrameSink {
       av_dict_set(&stream_->metadata, "alpha_mode", "1", 0);
     if (!settings.audioFrom.empty())
       audio_ = AudioTrack::Open(settings.audioFrom, settings.audioStart, muxer_);
-    std::string url = temporary_;
     AVDictionary* options = nullptr;
     if (toStdout_) {
       // The video gets standard output to itself; anything else printed
@@ -286,36 +352,43 @@ class VideoSink : public FrameSink {
       stdoutFd_ = dup(1);
       dup2(2, 1);
       url = "pipe:" + std::to_string(stdoutFd_);
-      // MP4 and QuickTime cannot seek back to write their index into a pipe.
-      av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
     }
-    int rc = avio_open(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE);
-    if (rc < 0) {
-      av_dict_free(&options);
-      throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
-    }
+    // A FIFO blocks until it is read: Ctrl-C gives up that wait, but not the
+    // writes after it, which finish the file (--keep-partial) or the stream.
+    const AVIOInterruptCB interrupt{WhileOpening, this};
+    int rc = avio_open2(&muxer_->pb, url.c_str(), AVIO_FLAG_WRITE, &interrupt, nullptr);
+    opening_ = false;
+    if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     opened_ = true;
+    // MP4 and QuickTime cannot seek back to write their index into a pipe.
+    if (!(muxer_->pb->seekable & AVIO_SEEKABLE_NORMAL) &&
+        av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0) < 0)
+      OutOfMemory("the muxer's options");
     rc = avformat_write_header(muxer_, &options);
     av_dict_free(&options);
     if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     packet_ = av_packet_alloc();
+    if (!packet_) OutOfMemory("a video packet");
   }
 
-  void Close() {
+  // Closes the file (or pipe); the status of the last writes it flushed.
+  int CloseOutput() {
+    int rc = 0;
     if (opened_) {
-      avio_closep(&muxer_->pb);
-      if (!finished_ && !toStdout_) std::remove(temporary_.c_str());
+      rc = avio_closep(&muxer_->pb);
       opened_ = false;
     }
     if (stdoutFd_ >= 0) {
       close(stdoutFd_);
       stdoutFd_ = -1;
     }
+    return rc;
   }
 
   void Release() {
     audio_.reset();
-    Close();
+    CloseOutput();
+    output_.reset();  // removes the temporary file unless committed
     av_packet_free(&packet_);
     avcodec_free_context(&encoder_);
     avformat_free_context(muxer_);
@@ -331,10 +404,17 @@ class VideoSink : public FrameSink {
       rc = av_interleaved_write_frame(muxer_, packet_);
       if (rc < 0) throw HostError("cannot write output " + path_ + ": " + AvErrorText(rc));
     }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF)
+      throw HostError("encoding " + path_ + " failed: " + AvErrorText(rc));
+  }
+
+  static int WhileOpening(void* sink) {
+    return static_cast<VideoSink*>(sink)->opening_.load() && PendingInterrupt() != 0;
   }
 
   std::string path_;
-  std::string temporary_;
+  std::unique_ptr<OutputFile> output_;  // null for standard output
+  std::atomic<bool> opening_{true};
   bool toStdout_;
   int stdoutFd_ = -1;
   std::optional<Colour> background_;
@@ -346,7 +426,6 @@ class VideoSink : public FrameSink {
   std::unique_ptr<AudioTrack> audio_;
   int64_t nextPts_ = 0;
   bool opened_ = false;
-  bool finished_ = false;
 };
 
 }  // namespace
@@ -365,15 +444,18 @@ std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path,
                                            const OutputSettings& settings) {
   av_log_set_level(AV_LOG_FATAL);  // failures reach the user as one HostError line
   std::string ext = Extension(path);
-  if (!settings.format.empty()) {
+  if (settings.format == "null") {
+    ext.clear();
+  } else if (!settings.format.empty()) {
     if (!ContainerFor(settings.format))
       throw HostError("unknown -f format \"" + settings.format +
-                      "\": use mp4, mov, mkv, webm or nut");
+                      "\": use mp4, mov, mkv, webm, nut or null");
     ext = settings.format == "nut" ? ".mkv" : std::string(".") + settings.format;
     if (ext == ".matroska") ext = ".mkv";
   } else if (path == "-") {
     throw HostError("writing to standard output needs -f FORMAT: mp4, mov, mkv, webm or nut");
   }
+  if (settings.format == "null") return std::make_unique<NullSink>();
   if (ext == ".png") {
     if (!settings.codec.empty() && settings.codec != "png")
       throw HostError("a .png output is written as PNG; --codec " + settings.codec +
@@ -389,9 +471,7 @@ std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path,
 }
 
 void WritePng(const std::string& path, const Image& straight) {
-  const std::string temporary = TemporaryName(path);
-  WriteBytes(temporary, EncodePngBytes(straight));
-  CommitFile(temporary, path);
+  WriteWholeFile(path, EncodePngBytes(straight));
 }
 
 std::optional<Colour> ParseColour(const std::string& text) {

@@ -3,12 +3,14 @@
 //   .mp4  H.264 (libx264 when FFmpeg has it), composited over the background;
 //   .mov  PNG in QuickTime: lossless RGBA with straight (un-premultiplied) alpha;
 //   .mkv  FFV1, lossless with alpha;  .webm  VP9 with alpha;
-//   .png  one image, or a sequence when the name holds a %d or %04d pattern
-//         (numbered from 0); straight alpha.
-// Codecs without alpha are composited over the background; the others keep
-// straight alpha. Video outputs carry the input's audio (AudioTrack.h).
-// Everything is written under temporary names and renamed only by Finish(),
-// so an interrupted or failed render leaves no file that looks complete.
+//   .png  one image (the last frame), or a sequence when the name holds a %d
+//         or %04d pattern (numbered from 0); straight alpha.
+// -f null renders and discards. Codecs without alpha are composited over the
+// background; the others keep straight alpha. Video outputs carry the input's
+// audio (AudioTrack.h). Regular files are written under temporary names and
+// renamed only by Finish(), so an interrupted or failed render leaves no file
+// that looks complete; symlinks, FIFOs and devices are written straight
+// through (OutputFile.h).
 #pragma once
 
 #include <memory>
@@ -32,7 +34,7 @@ struct OutputSettings {
   double fps = 30.0;
   // Composite over this colour; codecs without alpha use black when none is given.
   std::optional<Colour> background;
-  std::string format;       // container by name (-f); empty: from the extension. Needed for "-"
+  std::string format;       // container by name (-f), or "null"; empty: from the extension
   std::string codec;        // empty: the extension's default
   int crf = -1;             // the codec's rate-control value; -1: from quality
   std::string quality;      // low, medium, high or best; empty: the codec's default
@@ -44,8 +46,8 @@ struct OutputSettings {
 // standard output (a video container named by settings.format).
 std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path, const OutputSettings& settings);
 
-// Encodes one straight-alpha RGBA image as a PNG file, through a temporary
-// name (used for contact sheets).
+// Encodes one straight-alpha RGBA image as a PNG file, as OutputFile writes
+// it (used for contact sheets and screenshots).
 void WritePng(const std::string& path, const Image& straight);
 
 // "#RRGGBB", "RRGGBB" or one of black, white, grey, green, blue.

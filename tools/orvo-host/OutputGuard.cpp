@@ -1,6 +1,8 @@
 // Output and input file checks for OutputGuard.h.
 #include "OutputGuard.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -50,12 +52,15 @@ std::vector<std::string> OutputFiles(const std::string& output, long frames) {
 
 void CheckOutputs(const std::vector<std::string>& outputs, const std::vector<std::string>& inputs,
                   Overwrite policy) {
-  std::error_code error;
   for (const auto& output : outputs) {
     for (const auto& input : inputs)
       if (SameFile(output, input))
         throw HostError("output " + output + " is also an input: choose another output name");
-    if (policy == Overwrite::Always || !fs::exists(output, error)) continue;
+    // Only a regular file is overwritten; a FIFO or a device is written to.
+    struct stat target {};
+    if (stat(output.c_str(), &target) != 0) continue;
+    if (S_ISDIR(target.st_mode)) throw HostError("output " + output + " is a folder");
+    if (policy == Overwrite::Always || !S_ISREG(target.st_mode)) continue;
     throw HostError("output " + output + " already exists" +
                     (policy == Overwrite::Never ? std::string("; -n keeps it")
                                                 : std::string(": give -y to overwrite it")));

@@ -1,5 +1,6 @@
-// Keeps a render from destroying files: an existing output is replaced only
-// with -y (never with -n), and an input is never an output.
+// Keeps a render from destroying files: an existing regular file (also behind
+// a symlink) is overwritten only with -y (never with -n), a FIFO or a device
+// is written to without it, and an input is never an output.
 #pragma once
 
 #include <string>

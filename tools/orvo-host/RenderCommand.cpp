@@ -16,6 +16,7 @@
 #include "InputSelection.h"
 #include "Interrupt.h"
 #include "MediaWriter.h"
+#include "OutputFile.h"
 #include "Preset.h"
 #include "Progress.h"
 
@@ -29,10 +30,12 @@ constexpr std::size_t kPipelineDepth = 2;
 }  // namespace
 
 int RunRender(PluginHost& host, const RenderOptions& options) {
-  if (options.output.empty()) throw HostError("no output: give -o FILE (.mp4, .mov or .png)");
+  const bool discard = options.format == "null";
+  if (options.output.empty() && !discard)
+    throw HostError("no output: give -o FILE (.mp4, .mov or .png), or -f null");
   if (options.framesGiven && options.frames < 1) throw HostError("--frames must be at least 1");
-  const ParamPlan plan =
-      PlanParameters(host, options.preset, options.params, options.ease, options.bpm);
+  const ParamPlan plan = PlanParameters(host, options.preset, options.params, options.ease,
+                                        options.bpm, options.force);
   constexpr double kDemoSeconds = 4.0;
   SelectedInput input = SelectInput(options.in, kDemoSeconds);
 
@@ -50,8 +53,11 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (frames == 0) frames = input.source->IsStill() ? 1 : input.source->FrameCountHint();
   std::vector<std::string> inputs = InputFiles(options.in.input);
   if (!options.preset.empty()) inputs.push_back(options.preset);
-  CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
-  if (!options.savePreset.empty()) CheckOutputs({options.savePreset}, inputs, options.overwrite);
+  if (!discard) CheckOutputs(OutputFiles(options.output, frames), inputs, options.overwrite);
+  if (!options.savePreset.empty()) {
+    CheckOutputs({options.savePreset}, inputs, options.overwrite);
+    CheckWritable(options.savePreset);
+  }
   OutputSettings settings;
   settings.width = input.width;
   settings.height = input.height;
@@ -77,12 +83,9 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);
   PrintNote(DebrisNote(runner.Instance(), plan, options.in.start, input.source->IsOpaque()));
-  if (!options.savePreset.empty()) {
-    plan.Apply(runner.Instance(), 0.0, options.in.start);
-    SavePreset(options.savePreset, host, runner.Instance());
-  }
 
-  Progress progress("render " + options.output, frames, options.quiet, options.jsonProgress);
+  Progress progress("render " + (discard ? std::string("(discarded)") : options.output), frames,
+                    options.quiet, options.jsonProgress);
   // Decoding runs ahead of the GL thread and encoding behind it, each on its
   // own thread, unless --serial asks for one frame at a time.
   const std::size_t depth = options.serial ? 0 : kPipelineDepth;
@@ -132,6 +135,8 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (done == 0) throw HostError("the input gave no frame to render");
   encoder.Flush();
   sink->Finish();
+  // The preset is written once the render has succeeded.
+  if (!options.savePreset.empty()) SavePreset(options.savePreset, host, runner.Instance(), &plan);
   progress.Finish(done);
   return 0;
 }

@@ -14,7 +14,9 @@
 #include "DecodeAhead.h"
 #include "HostError.h"
 #include "InputSelection.h"
+#include "Interrupt.h"
 #include "MediaWriter.h"
+#include "OutputFile.h"
 #include "Progress.h"
 #include "Sweep.h"
 
@@ -58,6 +60,7 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   if (options.output.empty()) throw HostError("no output: give -o SHEET.png");
   if (Extension(options.output) != ".png") throw HostError("a sheet is written as .png");
   CheckOutputs({options.output}, InputFiles(options.in.input), options.overwrite);
+  CheckWritable(options.output);  // before any cell is rendered
   if (options.sweeps.empty() || options.sweeps.size() > 2)
     throw HostError("give one or two --sweep NAME=A:B:N (or NAME=V1,V2 or an option NAME)");
   if (options.at < 0.0) throw HostError("--at must not be negative");
@@ -125,14 +128,20 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
       frameCount, kDecodeDepth);
   Progress progress("sheet " + options.output, static_cast<long>(cells.size()) * frameCount,
                     options.quiet);
+  CatchInterrupts();
   long frames = 0, done = 0;
   Image frame;
-  while (decoded.Next(&frame)) {
+  while (!PendingInterrupt() && decoded.Next(&frame)) {
     for (auto& runner : runners) {
       runner->RenderViewport(frame, options.in.start + frames / input.fps);
       progress.Update(++done);
     }
     ++frames;
+  }
+  if (const int signal = PendingInterrupt()) {
+    progress.Clear();
+    std::fprintf(stderr, "orvo-host: interrupted after %ld frames; nothing written\n", frames);
+    return 128 + signal;
   }
   if (frames == 0) throw HostError("the input gave no frame to render");
 

@@ -10,6 +10,20 @@
 
 namespace {
 
+constexpr int kUsageError = 2;  // a command line that cannot be parsed
+
+// A number above `low` (or equal to it when `inclusive`), said in plain words.
+CLI::Validator Above(double low, bool inclusive) {
+  return CLI::Validator(
+      [low, inclusive](std::string& text) -> std::string {
+        double value = 0.0;
+        const bool number = CLI::detail::lexical_cast(text, value);
+        if (number && (inclusive ? value >= low : value > low)) return {};
+        return inclusive ? "must be 0 or more, not " + text : "must be positive, not " + text;
+      },
+      "");
+}
+
 void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeList) {
   command->add_option("INPUT", in.input, "video file, still image or pattern like frames%04d.png");
   command->add_flag("--demo", in.demo, "use the built-in demo clip (640x360, 30 fps)");
@@ -18,7 +32,9 @@ void AddInputOptions(CLI::App* command, orvohost::InputOptions& in, bool sizeLis
                         "host viewport WIDTHxHEIGHT (default: the input's size)");
   command->add_option_function<double>(
       "--fps", [&in](double fps) { in.fps = fps, in.fpsGiven = true; },
-      "frames per second (default: the input's rate)");
+      "output frames per second (default: the input's rate); a video is resampled in time as "
+      "ffmpeg's -r does, frames dropped or repeated, so its duration and audio stay in sync; "
+      "images of a sequence are shown one a frame at this rate");
   command->add_option("--start", in.start, "start this many seconds into the input");
   command
       ->add_option_function<std::string>(
@@ -42,16 +58,17 @@ CLI::Option* AddRepeatable(CLI::App* command, const std::string& name,
 void AddOverwriteFlags(CLI::App* command, orvohost::Overwrite& overwrite) {
   command->add_flag_callback(
       "-y", [&overwrite] { overwrite = orvohost::Overwrite::Always; },
-      "overwrite an existing output");
+      "overwrite an existing file (a FIFO or device is written to without it)");
   command->add_flag_callback(
       "-n", [&overwrite] { overwrite = orvohost::Overwrite::Never; },
-      "never overwrite an existing output");
+      "never overwrite an existing file");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless"};
+  // Named here, so that Usage: shows the program's name and not its path.
+  CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless", "orvo-host"};
   app.require_subcommand(0, 1);
   bool version = false;
   app.add_flag("--version", version, "print the host's and the plugin's versions");
@@ -62,9 +79,10 @@ int main(int argc, char** argv) {
   orvohost::RenderOptions render;
   CLI::App* renderCommand = app.add_subcommand("render", "render an input through the plugin");
   AddInputOptions(renderCommand, render.in, false);
-  renderCommand
-      ->add_option("-o,--output", render.output, "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png")
-      ->required();
+  renderCommand->add_option(
+      "-o,--output", render.output,
+      "OUTPUT.mp4, .mov, .mkv, .webm, .png or %04d.png; - is standard output; a symlink, FIFO "
+      "or device is written through");
   AddRepeatable(renderCommand, "--param", render.params,
                 "NAME=VALUE or NAME=SECONDS:VALUE,...; NAME or display name, VALUE a number "
                 "or option label");
@@ -79,11 +97,16 @@ int main(int argc, char** argv) {
                             "composite over this colour (#RRGGBB or a name); .mp4 uses black");
   renderCommand->add_option("--preset", render.preset, "load parameter values from FILE.json");
   renderCommand->add_option("--save-preset", render.savePreset,
-                            "write every parameter value the render uses to FILE.json");
+                            "after a successful render, write every parameter value it used "
+                            "(keyframes too), --param-ease and --bpm to FILE.json");
+  renderCommand->add_flag("--force", render.force,
+                          "load a --preset made for another plugin, with a warning");
   renderCommand->add_flag("--param-ease", render.ease, "keyframes move with a smooth step");
-  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo");
+  renderCommand->add_option("--bpm", render.bpm, "send beat information at this tempo")
+      ->check(Above(0.0, false));
   renderCommand->add_option("-f,--format", render.format,
-                            "container: mp4, mov, mkv, webm or nut (needed for -o -)");
+                            "container: mp4, mov, mkv, webm or nut (needed for -o -), or null: "
+                            "render and discard (for timing)");
   renderCommand
       ->add_option_function<std::string>(
           "--progress",
@@ -92,9 +115,14 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"json", "text"}));
   renderCommand->add_option("--codec", render.codec,
                             "h264, hevc, prores, ffv1, vp9, qtrle or png (default: by extension)");
-  renderCommand->add_option("--crf", render.crf,
-                            "the codec's rate-control value (crf, or qscale for prores)");
-  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best");
+  CLI::Option* crf =
+      renderCommand
+          ->add_option("--crf", render.crf,
+                       "the codec's rate-control value (crf, or qscale for prores); not with "
+                       "--quality")
+          ->check(Above(0.0, true));
+  renderCommand->add_option("--quality", render.quality, "low, medium, high (default) or best")
+      ->excludes(crf);
   renderCommand->add_flag("--no-audio", render.noAudio, "leave the input's audio out");
   AddOverwriteFlags(renderCommand, render.overwrite);
   renderCommand->add_flag("--keep-partial", render.keepPartial,
@@ -144,10 +172,14 @@ int main(int argc, char** argv) {
   previewCommand->add_option("--save-preset", preview.savePreset,
                              "the file the \"Save preset\" button writes");
   previewCommand->add_flag("--param-ease", preview.ease, "keyframes move with a smooth step");
-  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo");
-  previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
-  previewCommand->add_option("--screenshot", preview.screenshot,
-                             "write the window as PNG before closing (with --frames)");
+  previewCommand->add_option("--bpm", preview.bpm, "send beat information at this tempo")
+      ->check(Above(0.0, false));
+  CLI::Option* previewFrames =
+      previewCommand->add_option("--frames", preview.frames, "play this many frames, then close");
+  previewCommand
+      ->add_option("--screenshot", preview.screenshot,
+                   "write the window as PNG before closing (needs --frames)")
+      ->needs(previewFrames);
   AddRepeatable(previewCommand, "--set", preview.sets,
                 "NAME=VALUE set through the panel's control");
   AddOverwriteFlags(previewCommand, preview.overwrite);
@@ -155,10 +187,25 @@ int main(int argc, char** argv) {
   CLI::App* codecsCommand =
       app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
 
-  CLI11_PARSE(app, argc, argv);
+  // Bare, the program explains itself.
+  if (argc <= 1) {
+    std::printf("%s", app.help().c_str());
+    return 0;
+  }
+  try {
+    app.parse(argc, argv);
+    if (!version && app.get_subcommands().empty())
+      throw CLI::RequiredError("a command (render, sheet, params, bench, preview or codecs)");
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    // One prefix and one exit status for every command line that cannot be used.
+    std::fprintf(stderr, "orvo-host: error: %s (see orvo-host --help)\n", error.what());
+    return kUsageError;
+  }
   if (codecsCommand->parsed()) return orvohost::RunCodecs();
-  if (!version && app.get_subcommands().empty())
-    return app.exit(CLI::RequiredError("A subcommand"));
 
   // The plugin reads FX_PASS_TIMES once, when it is loaded.
   if (benchCommand->parsed() && bench.passes) orvohost::SetEnvironment("FX_PASS_TIMES", "1");
