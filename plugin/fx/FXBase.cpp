@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "fx/PassTimers.h"
 #include "fx/ShaderAssembly.h"
 
 namespace {
@@ -112,6 +113,7 @@ orvo::fx::MemorySettings FXBase::ChosenMemorySettings() const {
 
 FFResult FXBase::Init() {
   if (!fields_) return FF_FAIL;  // Finalise was never called
+  contexts_.Note();
   // The memory programs go between the motion and the physics programs.
   const auto compileMemories = [this] {
     const std::string declarations = FragmentHeaderText() + UniformDeclarations(Params());
@@ -135,11 +137,18 @@ void FXBase::Clean() {
   perfLog_.ReleaseQueries();
   blitFailed_ = false;
   frame_.mainWidth = frame_.mainHeight = 0;
+  // What belongs to a context rather than to an instance goes with the
+  // context's last instance.
+  for (void* context : contexts_.LeaveAll()) orvo::fx::ProcessPassTimers().ReleaseContext(context);
 }
 
 FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
   // The frame draws the same whatever blending, scissor, culling or samplers
   // the host left set; the host gets them back afterwards.
   orvo::fx::NeutralHostState neutral;
+  // Frames may come in any context that shares objects with the set-up one;
+  // framebuffers and vertex arrays are made per context as they are used.
+  contexts_.Note();
+  orvo::gl::DeleteWaitingNames();
   return RenderFrame(frame);
 }

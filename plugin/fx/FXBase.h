@@ -13,6 +13,7 @@
 #include "fx/Memories.h"
 #include "fx/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
+#include "gl/ContextObjects.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
 
@@ -148,6 +149,7 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::MainVariants mainVariants_;
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
+  orvo::gl::ContextUse contexts_;  // the contexts this instance was set up or drew in
 
   FrameValues frame_;
 };

@@ -24,6 +24,15 @@ PassTimers::ContextQueries* PassTimers::Current() {
   return &contexts_.back();
 }
 
+void PassTimers::ReleaseContext(void* context) {
+  for (auto it = contexts_.begin(); it != contexts_.end(); ++it) {
+    if (it->context != context) continue;
+    if (context == platform::CurrentGLContext()) glDeleteQueries(kGroupCount, it->names);
+    contexts_.erase(it);
+    return;
+  }
+}
+
 void PassTimers::Begin(int group) {
   if (!on_ || group < 0 || group >= kGroupCount) return;
   ContextQueries* q = Current();
