@@ -1,7 +1,6 @@
 // FXBase construction, the finalise step, the opt-ins and the GL set-up and
 // clean-up hooks.
 #include "fx/FXBase.h"
-#include "fx/HostGLState.h"
 
 #include <algorithm>
 
@@ -143,12 +142,12 @@ void FXBase::Clean() {
 }
 
 FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
-  // The frame draws the same whatever blending, scissor, culling or samplers
-  // the host left set; the host gets them back afterwards.
+  // The frame draws the same whatever drawing state the host left set (see
+  // HostGLState.h); the host gets it back afterwards.
   orvo::fx::NeutralHostState neutral;
   // Frames may come in any context that shares objects with the set-up one;
   // framebuffers and vertex arrays are made per context as they are used.
   contexts_.Note();
   orvo::gl::DeleteWaitingNames();
-  return RenderFrame(frame);
+  return RenderFrame(frame, neutral.Host());
 }

@@ -9,6 +9,7 @@
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
+#include "fx/HostGLState.h"
 #include "fx/MainVariants.h"
 #include "fx/Memories.h"
 #include "fx/PerfLog.h"
@@ -38,7 +39,7 @@ struct FrameValues {
   unsigned frameInput = 0;  // the host's input, or its stabilised copy
   orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
-  unsigned hostFramebuffer = 0;       // draw binding before the main pass is redirected
+  unsigned hostFramebuffer = 0;       // the host's draw binding at frame start
   orvo::debris::DebrisParams debris;  // debris parameters as read in "main", sanitised
 };
 
@@ -90,7 +91,8 @@ class FXBase : public ffglqs::Effect {
   FFResult Render(ProcessOpenGLStruct* frame) override;
   void Clean() override;
 
-  FFResult RenderFrame(ProcessOpenGLStruct* frame);
+  // `host` is what the host had bound and set when the frame began.
+  FFResult RenderFrame(ProcessOpenGLStruct* frame, const orvo::fx::HostFrameState& host);
 
   // The blit's fragment text, null for the built-in one; tests hand in a
   // broken text to see the frame fall back to full size.
@@ -98,7 +100,7 @@ class FXBase : public ffglqs::Effect {
 
  private:
   // The groups of one frame, in order.
-  bool BeginFrame(ProcessOpenGLStruct* record);
+  bool BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host);
   void RunStabiliser();
   void RunFields();
   orvo::fx::MemorySettings ChosenMemorySettings() const;

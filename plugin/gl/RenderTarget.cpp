@@ -22,6 +22,24 @@ void DrainErrors() {
   }
 }
 
+// The texture's allocation carries no data, but with a pixel-unpack buffer
+// bound GL would read one from it: the host's binding is set aside for it.
+class NoUnpackBuffer {
+ public:
+  NoUnpackBuffer() {
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previous_);
+    if (previous_) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  }
+  ~NoUnpackBuffer() {
+    if (previous_) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previous_));
+  }
+  NoUnpackBuffer(const NoUnpackBuffer&) = delete;
+  NoUnpackBuffer& operator=(const NoUnpackBuffer&) = delete;
+
+ private:
+  GLint previous_ = 0;
+};
+
 }  // namespace
 
 bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
@@ -33,6 +51,7 @@ bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
   glGenTextures(1, &texture_);
   if (!texture_) return Release(), false;
   {
+    NoUnpackBuffer noUnpackBuffer;
     Scoped2DTextureBinding bind(texture_);
     // Integer texels are read with texelFetch only; they cannot be filtered.
     const bool integer = internalFormat == GL_RGBA32UI;
