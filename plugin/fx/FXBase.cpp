@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "fx/ShaderAssembly.h"
 
 namespace {

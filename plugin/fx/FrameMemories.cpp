@@ -1,7 +1,7 @@
 // The frame's memory groups "hist", "pre" and "state", and the per-frame
 // hooks of the performance log.
 #include "fx/FXBase.h"
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "gl/GL.h"
 
 orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {

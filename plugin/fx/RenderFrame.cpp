@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fx/FXBase.h"
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"

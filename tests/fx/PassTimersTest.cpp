@@ -8,7 +8,7 @@
 #include <string>
 
 #include "GLContext.h"
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "gl/GL.h"
 #include "gl/RenderTarget.h"
 #include "support/GLNames.h"

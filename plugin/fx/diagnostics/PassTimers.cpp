@@ -1,4 +1,4 @@
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 
 #include "gl/GL.h"
 #include "platform/Platform.h"

@@ -1,11 +1,11 @@
-#include "fx/PerfLog.h"
+#include "fx/diagnostics/PerfLog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
-#include "fx/DataFolders.h"
+#include "fx/diagnostics/DataFolders.h"
 #include "gl/ContextObjects.h"
 #include "gl/GL.h"
 #include "host/PluginInfo.h"
