@@ -22,23 +22,23 @@ FXBase::FXBase() {
 FXBase::~FXBase() = default;
 
 void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
-  preEnabled_ = true;
-  preScale_ = scale;
-  prePixelBudget_ = pixelBudget;
-  preFixedWidth_ = fixedWidth > 0 ? fixedWidth : 0;
-  preFixedHeight_ = fixedWidth > 0 ? fixedHeight : 0;
+  memory_.preEnabled = true;
+  memory_.preScale = scale;
+  memory_.prePixelBudget = pixelBudget;
+  memory_.preFixedWidth = fixedWidth > 0 ? fixedWidth : 0;
+  memory_.preFixedHeight = fixedWidth > 0 ? fixedHeight : 0;
 }
 
 void FXBase::EnableState(float scale, int iterations) {
-  stateEnabled_ = true;
-  stateScale_ = scale;
-  stateIterations_ = iterations;
+  memory_.stateEnabled = true;
+  memory_.stateScale = scale;
+  memory_.stateIterations = iterations;
 }
 
 void FXBase::EnableHistory(int count, float scale, float interval) {
-  historyCount_ = std::clamp(count, 0, 4);
-  historyScale_ = scale;
-  historyInterval_ = interval;
+  memory_.historyCount = std::clamp(count, 0, 4);
+  memory_.historyScale = scale;
+  memory_.historyInterval = interval;
 }
 
 void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMaterial,
@@ -82,8 +82,8 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
   switches.genericInertia = genericInertia_;
   switches.make3D = make3D_;
   switches.motionReveal = motionReveal_;
-  switches.preEnabled = preEnabled_;
-  switches.stateEnabled = stateEnabled_;
+  switches.preEnabled = memory_.preEnabled;
+  switches.stateEnabled = memory_.stateEnabled;
   orvo::fx::AssembledTexts texts = orvo::fx::AssembleEffect(effectText, switches);
   mainSource_ = std::move(texts.mainSource);
   preSource_ = std::move(texts.preSource);
@@ -91,23 +91,7 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
   SetFragmentShader(mainSource_);
 
   fields_ = std::make_unique<orvo::fields::AnalysisFields>(motionEnabled_, genericInertia_);
-  memories_ = std::make_unique<orvo::fx::Memories>(ChosenMemorySettings());
-}
-
-orvo::fx::MemorySettings FXBase::ChosenMemorySettings() const {
-  orvo::fx::MemorySettings m;
-  m.historyCount = historyCount_;
-  m.historyScale = historyScale_;
-  m.historyInterval = historyInterval_;
-  m.preEnabled = preEnabled_;
-  m.preScale = preScale_;
-  m.prePixelBudget = prePixelBudget_;
-  m.preFixedWidth = preFixedWidth_;
-  m.preFixedHeight = preFixedHeight_;
-  m.stateEnabled = stateEnabled_;
-  m.stateScale = stateScale_;
-  m.stateIterations = stateIterations_;
-  return m;
+  memories_ = std::make_unique<orvo::fx::Memories>(memory_);
 }
 
 FFResult FXBase::Init() {

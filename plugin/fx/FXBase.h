@@ -53,8 +53,8 @@ class FXBase : public ffglqs::Effect {
   bool MotionReveal() const { return motionReveal_; }
   bool MotionEnabled() const { return motionEnabled_; }
   bool GenericInertia() const { return genericInertia_; }
-  bool PreEnabled() const { return preEnabled_; }
-  bool StateEnabled() const { return stateEnabled_; }
+  bool PreEnabled() const { return memory_.preEnabled; }
+  bool StateEnabled() const { return memory_.stateEnabled; }
   const std::string& MainSource() const { return mainSource_; }
   const std::string& PreSource() const { return preSource_; }
   const std::string& StateSource() const { return stateSource_; }
@@ -103,7 +103,6 @@ class FXBase : public ffglqs::Effect {
   bool BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host);
   void RunStabiliser();
   void RunFields();
-  orvo::fx::MemorySettings ChosenMemorySettings() const;
   orvo::fx::MemoryFrame MemoryFrameValues() const;
   void RunMemories();
   void PerfFrameStart();
@@ -126,16 +125,7 @@ class FXBase : public ffglqs::Effect {
   bool motionEnabled_ = false;
   bool genericInertia_ = false;
   bool make3D_ = false;
-  bool preEnabled_ = false;
-  float preScale_ = 0.5f;
-  double prePixelBudget_ = 1036800.0;
-  int preFixedWidth_ = 0, preFixedHeight_ = 0;
-  bool stateEnabled_ = false;
-  float stateScale_ = 1.0f;
-  int stateIterations_ = 1;
-  int historyCount_ = 0;
-  float historyScale_ = 0.5f;
-  float historyInterval_ = 0.1f;
+  orvo::fx::MemorySettings memory_;  // the memories the effect opted into
   std::string mainSource_;
   std::string preSource_;
   std::string stateSource_;
