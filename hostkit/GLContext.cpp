@@ -23,7 +23,7 @@ EGLDisplay OpenDisplay() {
 
 }  // namespace
 
-std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
+std::unique_ptr<GLContext> GLContext::Create(std::string* error, const GLContext* shareWith) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return std::unique_ptr<GLContext>();
@@ -47,7 +47,8 @@ std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
                                    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
   EGLContext context = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR,
-                                        EGL_NO_CONTEXT, contextAttribs);
+                                        shareWith ? shareWith->context_ : EGL_NO_CONTEXT,
+                                        contextAttribs);
   if (context == EGL_NO_CONTEXT)
     return fail("no OpenGL 4.1 core context can be created (EGL error 0x" + [] {
       char b[16];

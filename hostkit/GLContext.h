@@ -10,9 +10,11 @@ namespace hostkit {
 
 class GLContext {
  public:
-  // Creates and makes current a 4.1 core context. On failure returns null and
-  // writes a human-readable reason into *error.
-  static std::unique_ptr<GLContext> Create(std::string* error);
+  // Creates and makes current a 4.1 core context, sharing objects with
+  // `shareWith` when given. On failure returns null and writes a
+  // human-readable reason into *error.
+  static std::unique_ptr<GLContext> Create(std::string* error,
+                                           const GLContext* shareWith = nullptr);
   ~GLContext();
   GLContext(const GLContext&) = delete;
   GLContext& operator=(const GLContext&) = delete;

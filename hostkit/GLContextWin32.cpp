@@ -46,7 +46,7 @@ bool SetPixelFormatFor(HDC dc) {
 
 // The core context, made with the extension entry point that only a current
 // legacy context can hand out.
-HGLRC CreateCoreContext(HDC dc) {
+HGLRC CreateCoreContext(HDC dc, HGLRC shareWith) {
   HGLRC legacy = wglCreateContext(dc);
   if (!legacy) return nullptr;
   HGLRC core = nullptr;
@@ -55,7 +55,7 @@ HGLRC CreateCoreContext(HDC dc) {
         reinterpret_cast<void*>(wglGetProcAddress("wglCreateContextAttribsARB")));
     const int attribs[] = {kContextMajorVersion, 4, kContextMinorVersion, 1, kContextProfileMask,
                            kContextCoreProfile,  0};
-    if (createContextAttribs) core = createContextAttribs(dc, nullptr, attribs);
+    if (createContextAttribs) core = createContextAttribs(dc, shareWith, attribs);
     wglMakeCurrent(nullptr, nullptr);
   }
   wglDeleteContext(legacy);
@@ -64,7 +64,7 @@ HGLRC CreateCoreContext(HDC dc) {
 
 }  // namespace
 
-std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
+std::unique_ptr<GLContext> GLContext::Create(std::string* error, const GLContext* shareWith) {
   auto fail = [error](const std::string& why) {
     if (error) *error = why;
     return std::unique_ptr<GLContext>();
@@ -78,7 +78,8 @@ std::unique_ptr<GLContext> GLContext::Create(std::string* error) {
   HDC dc = GetDC(window);
   result->display_ = dc;
   if (!dc || !SetPixelFormatFor(dc)) return fail("no OpenGL pixel format for the hidden window");
-  HGLRC context = CreateCoreContext(dc);
+  HGLRC context =
+      CreateCoreContext(dc, shareWith ? static_cast<HGLRC>(shareWith->context_) : nullptr);
   if (!context)
     return fail("no OpenGL 4.1 core context can be created (wglCreateContextAttribsARB)");
   result->context_ = context;

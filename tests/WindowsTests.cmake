@@ -1,14 +1,16 @@
 # The Windows test programs: the host-facing and end-to-end folders, each run
 # as one test (every process start under Wine costs seconds). Files that read
 # Linux's own interfaces (XDG folders, fork-based death tests, GLX, ELF tables)
-# or drive only internals stay out; the Windows counterparts are the
-# *Win32Test.cpp files.
+# or drive only internals stay out, and so does the two-thread test, whose four
+# contexts and 400 frames would cost minutes under Wine; the Windows
+# counterparts are the *Win32Test.cpp files.
 set(ORVO_WINDOWS_TEST_DIRS host hostkit effects platform)
 set(ORVO_WINDOWS_EXCLUDED_TESTS
   host/ParameterModelTest.cpp
   host/SelfContainedTest.cpp
   hostkit/GlxContextTest.cpp
   host/StandardUniformsTest.cpp
+  host/ThreadsTest.cpp
   platform/PlatformTest.cpp)
 
 function(orvo_windows_test_sources dir out)

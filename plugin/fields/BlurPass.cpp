@@ -1,6 +1,6 @@
 // The two separable blur passes of the mask field; one program does both
 // kernels, so each direction is a single draw.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

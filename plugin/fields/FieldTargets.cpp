@@ -1,7 +1,7 @@
 // The field set: every 480 x fieldH target of the analysis fields, made and
 // re-made together when the field size changes.
 #include "fields/AnalysisFields.h"
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "gl/GL.h"
 
 namespace orvo::fields {

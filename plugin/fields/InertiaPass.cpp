@@ -1,5 +1,5 @@
 // Inertia low-pass at field size, for outputs too large to filter per pixel.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

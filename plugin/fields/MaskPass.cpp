@@ -1,5 +1,5 @@
 // Mask pass: the frame input reduced to coverage and luma at field size.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

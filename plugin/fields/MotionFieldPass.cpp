@@ -1,5 +1,5 @@
 // Low-resolution motion field pass, at field size.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

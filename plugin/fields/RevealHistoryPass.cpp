@@ -1,5 +1,5 @@
 // Full-resolution motion history pass (the motion reveal's field).
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

@@ -1,5 +1,5 @@
 // Temporal smoothing of the mask field into the smoothed target of this frame.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fields/AnalysisFields.h"
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 #include "fields/FrameTiming.h"
 #include "gl/GL.h"

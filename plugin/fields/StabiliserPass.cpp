@@ -1,5 +1,5 @@
 // Input stabiliser pass: the host's input with alpha smoothed over time.
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {

@@ -1,10 +1,10 @@
 // FXBase construction, the finalise step, the opt-ins and the GL set-up and
 // clean-up hooks.
 #include "fx/FXBase.h"
-#include "fx/HostGLState.h"
 
 #include <algorithm>
 
+#include "fx/diagnostics/PassTimers.h"
 #include "fx/ShaderAssembly.h"
 
 namespace {
@@ -22,23 +22,23 @@ FXBase::FXBase() {
 FXBase::~FXBase() = default;
 
 void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixedHeight) {
-  preEnabled_ = true;
-  preScale_ = scale;
-  prePixelBudget_ = pixelBudget;
-  preFixedWidth_ = fixedWidth > 0 ? fixedWidth : 0;
-  preFixedHeight_ = fixedWidth > 0 ? fixedHeight : 0;
+  memory_.preEnabled = true;
+  memory_.preScale = scale;
+  memory_.prePixelBudget = pixelBudget;
+  memory_.preFixedWidth = fixedWidth > 0 ? fixedWidth : 0;
+  memory_.preFixedHeight = fixedWidth > 0 ? fixedHeight : 0;
 }
 
 void FXBase::EnableState(float scale, int iterations) {
-  stateEnabled_ = true;
-  stateScale_ = scale;
-  stateIterations_ = iterations;
+  memory_.stateEnabled = true;
+  memory_.stateScale = scale;
+  memory_.stateIterations = iterations;
 }
 
 void FXBase::EnableHistory(int count, float scale, float interval) {
-  historyCount_ = std::clamp(count, 0, 4);
-  historyScale_ = scale;
-  historyInterval_ = interval;
+  memory_.historyCount = std::clamp(count, 0, 4);
+  memory_.historyScale = scale;
+  memory_.historyInterval = interval;
 }
 
 void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMaterial,
@@ -82,8 +82,8 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
   switches.genericInertia = genericInertia_;
   switches.make3D = make3D_;
   switches.motionReveal = motionReveal_;
-  switches.preEnabled = preEnabled_;
-  switches.stateEnabled = stateEnabled_;
+  switches.preEnabled = memory_.preEnabled;
+  switches.stateEnabled = memory_.stateEnabled;
   orvo::fx::AssembledTexts texts = orvo::fx::AssembleEffect(effectText, switches);
   mainSource_ = std::move(texts.mainSource);
   preSource_ = std::move(texts.preSource);
@@ -91,27 +91,12 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
   SetFragmentShader(mainSource_);
 
   fields_ = std::make_unique<orvo::fields::AnalysisFields>(motionEnabled_, genericInertia_);
-  memories_ = std::make_unique<orvo::fx::Memories>(ChosenMemorySettings());
-}
-
-orvo::fx::MemorySettings FXBase::ChosenMemorySettings() const {
-  orvo::fx::MemorySettings m;
-  m.historyCount = historyCount_;
-  m.historyScale = historyScale_;
-  m.historyInterval = historyInterval_;
-  m.preEnabled = preEnabled_;
-  m.preScale = preScale_;
-  m.prePixelBudget = prePixelBudget_;
-  m.preFixedWidth = preFixedWidth_;
-  m.preFixedHeight = preFixedHeight_;
-  m.stateEnabled = stateEnabled_;
-  m.stateScale = stateScale_;
-  m.stateIterations = stateIterations_;
-  return m;
+  memories_ = std::make_unique<orvo::fx::Memories>(memory_);
 }
 
 FFResult FXBase::Init() {
   if (!fields_) return FF_FAIL;  // Finalise was never called
+  contexts_.Note();
   // The memory programs go between the motion and the physics programs.
   const auto compileMemories = [this] {
     const std::string declarations = FragmentHeaderText() + UniformDeclarations(Params());
@@ -135,11 +120,18 @@ void FXBase::Clean() {
   perfLog_.ReleaseQueries();
   blitFailed_ = false;
   frame_.mainWidth = frame_.mainHeight = 0;
+  // What belongs to a context rather than to an instance goes with the
+  // context's last instance.
+  for (void* context : contexts_.LeaveAll()) orvo::fx::ProcessPassTimers().ReleaseContext(context);
 }
 
 FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
-  // The frame draws the same whatever blending, scissor, culling or samplers
-  // the host left set; the host gets them back afterwards.
+  // The frame draws the same whatever drawing state the host left set (see
+  // HostGLState.h); the host gets it back afterwards.
   orvo::fx::NeutralHostState neutral;
-  return RenderFrame(frame);
+  // Frames may come in any context that shares objects with the set-up one;
+  // framebuffers and vertex arrays are made per context as they are used.
+  contexts_.Note();
+  orvo::gl::DeleteWaitingNames();
+  return RenderFrame(frame, neutral.Host());
 }

@@ -9,10 +9,12 @@
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
+#include "fx/HostGLState.h"
 #include "fx/MainVariants.h"
-#include "fx/Memories.h"
-#include "fx/PerfLog.h"
+#include "fx/memories/Memories.h"
+#include "fx/diagnostics/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
+#include "gl/ContextObjects.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
 
@@ -37,7 +39,7 @@ struct FrameValues {
   unsigned frameInput = 0;  // the host's input, or its stabilised copy
   orvo::fx::OutputPath path = orvo::fx::OutputPath::Direct;
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
-  unsigned hostFramebuffer = 0;       // draw binding before the main pass is redirected
+  unsigned hostFramebuffer = 0;       // the host's draw binding at frame start
   orvo::debris::DebrisParams debris;  // debris parameters as read in "main", sanitised
 };
 
@@ -51,8 +53,8 @@ class FXBase : public ffglqs::Effect {
   bool MotionReveal() const { return motionReveal_; }
   bool MotionEnabled() const { return motionEnabled_; }
   bool GenericInertia() const { return genericInertia_; }
-  bool PreEnabled() const { return preEnabled_; }
-  bool StateEnabled() const { return stateEnabled_; }
+  bool PreEnabled() const { return memory_.preEnabled; }
+  bool StateEnabled() const { return memory_.stateEnabled; }
   const std::string& MainSource() const { return mainSource_; }
   const std::string& PreSource() const { return preSource_; }
   const std::string& StateSource() const { return stateSource_; }
@@ -89,7 +91,8 @@ class FXBase : public ffglqs::Effect {
   FFResult Render(ProcessOpenGLStruct* frame) override;
   void Clean() override;
 
-  FFResult RenderFrame(ProcessOpenGLStruct* frame);
+  // `host` is what the host had bound and set when the frame began.
+  FFResult RenderFrame(ProcessOpenGLStruct* frame, const orvo::fx::HostFrameState& host);
 
   // The blit's fragment text, null for the built-in one; tests hand in a
   // broken text to see the frame fall back to full size.
@@ -97,10 +100,9 @@ class FXBase : public ffglqs::Effect {
 
  private:
   // The groups of one frame, in order.
-  bool BeginFrame(ProcessOpenGLStruct* record);
+  bool BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host);
   void RunStabiliser();
   void RunFields();
-  orvo::fx::MemorySettings ChosenMemorySettings() const;
   orvo::fx::MemoryFrame MemoryFrameValues() const;
   void RunMemories();
   void PerfFrameStart();
@@ -123,16 +125,7 @@ class FXBase : public ffglqs::Effect {
   bool motionEnabled_ = false;
   bool genericInertia_ = false;
   bool make3D_ = false;
-  bool preEnabled_ = false;
-  float preScale_ = 0.5f;
-  double prePixelBudget_ = 1036800.0;
-  int preFixedWidth_ = 0, preFixedHeight_ = 0;
-  bool stateEnabled_ = false;
-  float stateScale_ = 1.0f;
-  int stateIterations_ = 1;
-  int historyCount_ = 0;
-  float historyScale_ = 0.5f;
-  float historyInterval_ = 0.1f;
+  orvo::fx::MemorySettings memory_;  // the memories the effect opted into
   std::string mainSource_;
   std::string preSource_;
   std::string stateSource_;
@@ -148,6 +141,7 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::MainVariants mainVariants_;
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
+  orvo::gl::ContextUse contexts_;  // the contexts this instance was set up or drew in
 
   FrameValues frame_;
 };

@@ -1,7 +1,7 @@
 // The frame's memory groups "hist", "pre" and "state", and the per-frame
 // hooks of the performance log.
 #include "fx/FXBase.h"
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "gl/GL.h"
 
 orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
@@ -25,7 +25,7 @@ orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
   // previous frame's count at a bar wrap.
   m.beatClock = beatBars_ + BarPhase();
   m.echoInterval =
-      orvo::fx::EchoInterval(HasParam("Delay"), ParamValue("Delay", 0.0f), historyInterval_);
+      orvo::fx::EchoInterval(HasParam("Delay"), ParamValue("Delay", 0.0f), memory_.historyInterval);
   return m;
 }
 

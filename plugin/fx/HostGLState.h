@@ -1,12 +1,24 @@
-// The GL state a host may leave set that would change what the passes draw:
-// blending, scissor, face culling, depth and stencil tests, and sampler
-// objects on the texture units the programs read. For the length of one frame
-// they are switched off; afterwards the host gets its own values back.
+// The GL state a host may leave set that would change what the passes draw
+// into their RGBA targets: blending, scissor, face culling, depth and stencil
+// tests, rasterizer discard, the colour logic operation, user clip distances
+// 0-7, colour write masks of draw buffers 0 and 1, a polygon mode other than
+// fill, and sampler objects on the texture units the programs read. For the
+// length of one frame they are switched off (or to GL's defaults);
+// afterwards the host gets its own values back. The host's framebuffer
+// bindings and viewport are read once here, for the frame to use and to
+// restore to without asking GL again.
 #pragma once
 
 #include <array>
 
 namespace orvo::fx {
+
+// What the host had bound and set when the frame began.
+struct HostFrameState {
+  unsigned drawFramebuffer = 0;
+  unsigned readFramebuffer = 0;
+  int viewport[4] = {0, 0, 1, 1};
+};
 
 class NeutralHostState {
  public:
@@ -15,10 +27,18 @@ class NeutralHostState {
   NeutralHostState(const NeutralHostState&) = delete;
   NeutralHostState& operator=(const NeutralHostState&) = delete;
 
-  static constexpr int kUnits = 16;  // the units the framework's programs use
+  const HostFrameState& Host() const { return host_; }
+
+  static constexpr int kUnits = 16;       // the units the framework's programs use
+  static constexpr int kDrawBuffers = 2;  // the most colour attachments a pass writes
+  static constexpr int kCapabilityCount = 15;
 
  private:
-  std::array<bool, 5> enabled_{};  // one per capability, in kCapabilities order
+  HostFrameState host_;
+  std::array<bool, kCapabilityCount> enabled_{};  // one per capability, in kCapabilities order
+  std::array<std::array<unsigned char, 4>, kDrawBuffers> colourMasks_{};
+  bool masksChanged_ = false;
+  int polygonMode_ = 0;  // GL_FILL's value when the host left fill
   std::array<unsigned, kUnits> samplers_{};
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "fx/FXBase.h"
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/Report.h"
@@ -16,8 +16,8 @@ using orvo::fx::PassTimerBegin;
 using orvo::fx::PassTimerReport;
 using orvo::fx::SharedTargetRegistry;
 
-FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record) {
-  if (!BeginFrame(record)) return FF_FAIL;
+FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
+  if (!BeginFrame(record, host)) return FF_FAIL;
   PerfFrameStart();
   PassTimerBegin(orvo::fx::kStab);
   RunStabiliser();
@@ -37,7 +37,7 @@ FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record) {
   return FF_SUCCESS;
 }
 
-bool FXBase::BeginFrame(ProcessOpenGLStruct* record) {
+bool FXBase::BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
   if (!fields_ || !record || record->numInputTextures < 1 || !record->inputTextures ||
       !record->inputTextures[0])
     return false;
@@ -63,12 +63,11 @@ bool FXBase::BeginFrame(ProcessOpenGLStruct* record) {
   if (HasParam("Scope") && ParamValue("Scope", 1.0f) < 0.5f) f.maskMode = 2.0f;
   f.lumaKey = ParamValue("Luma_Key", 0.12f);
 
-  GLint viewport[4] = {0, 0, 1, 1};
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  f.outX = viewport[0];
-  f.outY = viewport[1];
-  f.outWidth = viewport[2];
-  f.outHeight = viewport[3];
+  f.outX = host.viewport[0];
+  f.outY = host.viewport[1];
+  f.outWidth = host.viewport[2];
+  f.outHeight = host.viewport[3];
+  f.hostFramebuffer = host.drawFramebuffer;
 
   f.renderScale = orvo::fx::RenderScaleFor(
       HasParam("Render_Scale"), ParamValue("Render_Scale", 0.0f), f.outWidth, f.outHeight);
@@ -142,9 +141,6 @@ bool FXBase::EnsureBlitProgram() {
 
 void FXBase::RunMain() {
   FrameValues& f = frame_;
-  GLint hostFramebuffer = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &hostFramebuffer);
-  f.hostFramebuffer = static_cast<unsigned>(hostFramebuffer);
   orvo::debris::DebrisParams raw;
   raw.material = ParamValue("Material", 0.0f);
   raw.amount = ParamValue("Debris", 0.0f);

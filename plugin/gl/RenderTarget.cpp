@@ -22,19 +22,36 @@ void DrainErrors() {
   }
 }
 
+// The texture's allocation carries no data, but with a pixel-unpack buffer
+// bound GL would read one from it: the host's binding is set aside for it.
+class NoUnpackBuffer {
+ public:
+  NoUnpackBuffer() {
+    glGetIntegerv(GL_PIXEL_UNPACK_BUFFER_BINDING, &previous_);
+    if (previous_) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  }
+  ~NoUnpackBuffer() {
+    if (previous_) glBindBuffer(GL_PIXEL_UNPACK_BUFFER, static_cast<GLuint>(previous_));
+  }
+  NoUnpackBuffer(const NoUnpackBuffer&) = delete;
+  NoUnpackBuffer& operator=(const NoUnpackBuffer&) = delete;
+
+ private:
+  GLint previous_ = 0;
+};
+
 }  // namespace
 
 bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
-  if (fbo_) return false;
+  if (texture_) return false;
   if (!SizeIsPossible(width, height)) return false;
   width_ = width;
   height_ = height;
   format_ = internalFormat;
-  glGenFramebuffers(1, &fbo_);
-  if (!fbo_) return Release(), false;
   glGenTextures(1, &texture_);
   if (!texture_) return Release(), false;
   {
+    NoUnpackBuffer noUnpackBuffer;
     Scoped2DTextureBinding bind(texture_);
     // Integer texels are read with texelFetch only; they cannot be filtered.
     const bool integer = internalFormat == GL_RGBA32UI;
@@ -49,13 +66,7 @@ bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   }
-  GLenum status = 0;
-  {
-    ScopedFBOBinding bind(fbo_, ScopedFBOBinding::RestorePrevious);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
-    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-  }
-  if (status != GL_FRAMEBUFFER_COMPLETE) {
+  if (!MakeFramebuffer()) {
     Release();
     DrainErrors();
     return false;
@@ -63,11 +74,35 @@ bool RenderTarget::Create(int width, int height, std::uint32_t internalFormat) {
   return true;
 }
 
+std::uint32_t RenderTarget::Framebuffer() const {
+  if (!texture_) return 0;
+  if (const std::uint32_t fbo = fbo_.Find()) return fbo;
+  return MakeFramebuffer();
+}
+
+std::uint32_t RenderTarget::MakeFramebuffer() const {
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  if (!fbo) return 0;
+  GLenum status = 0;
+  {
+    ScopedFBOBinding bind(fbo, ScopedFBOBinding::RestorePrevious);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  }
+  if (status != GL_FRAMEBUFFER_COMPLETE) {
+    glDeleteFramebuffers(1, &fbo);
+    return 0;
+  }
+  fbo_.Keep(fbo);
+  return fbo;
+}
+
 void RenderTarget::Release() {
-  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  fbo_.Release();
   if (depth_) glDeleteRenderbuffers(1, &depth_);
   if (texture_) glDeleteTextures(1, &texture_);
-  fbo_ = depth_ = texture_ = 0;
+  depth_ = texture_ = 0;
   width_ = height_ = 0;
 }
 

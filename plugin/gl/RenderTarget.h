@@ -1,8 +1,11 @@
-// An off-screen target: one framebuffer with one colour texture (linear
-// filtering, clamped to the edge).
+// An off-screen target: one colour texture (linear filtering, clamped to the
+// edge) and, in every context that draws into it, a framebuffer of that
+// context with the texture attached.
 #pragma once
 
 #include <cstdint>
+
+#include "gl/ContextObjects.h"
 
 namespace orvo::gl {
 
@@ -16,8 +19,10 @@ class RenderTarget {
   bool Create(int width, int height, std::uint32_t internalFormat);
   void Release();
 
-  bool Exists() const { return fbo_ != 0; }
-  std::uint32_t Framebuffer() const { return fbo_; }
+  bool Exists() const { return texture_ != 0; }
+  // The current context's framebuffer, made on first use in a context; 0 when
+  // the target does not exist or that context cannot complete it.
+  std::uint32_t Framebuffer() const;
   std::uint32_t Texture() const { return texture_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -27,7 +32,9 @@ class RenderTarget {
   int width_ = 0;
   int height_ = 0;
   std::uint32_t format_ = 0;
-  std::uint32_t fbo_ = 0;
+  std::uint32_t MakeFramebuffer() const;
+
+  PerContextName fbo_{ContainerKind::Framebuffer};
   std::uint32_t depth_ = 0;  // never created here; kept so release is complete
   std::uint32_t texture_ = 0;
 };

@@ -50,22 +50,53 @@ class ScopedUBOBinding : public ScopedBufferBinding {
   explicit ScopedUBOBinding(GLuint b) : ScopedBufferBinding(GL_UNIFORM_BUFFER, b) {}
 };
 
+// While a frame runs, the framebuffer bindings as the plugin set them: the
+// frame reads the host's once at its start, and the scoped bindings below
+// then know what to put back without asking GL (each question is a round
+// trip on threaded drivers). Outside a frame they ask. Per thread, as the
+// bindings belong to the context current on it.
+class FramebufferTracking {
+ public:
+  static void Begin(GLuint draw, GLuint read) { State() = Bindings{true, draw, read}; }
+  static void End() { State() = Bindings{}; }
+
+  struct Bindings {
+    bool known = false;
+    GLuint draw = 0;
+    GLuint read = 0;
+  };
+  static Bindings& State() {
+    static thread_local Bindings bindings;
+    return bindings;
+  }
+};
+
 // Binds a framebuffer to GL_FRAMEBUFFER; when asked, remembers the draw and
 // read bindings and puts both back on exit.
 class ScopedFBOBinding {
  public:
   enum Restore { RestorePrevious, KeepNew };
   ScopedFBOBinding(GLuint framebuffer, Restore restore) : restore_(restore == RestorePrevious) {
-    if (restore_) {
+    FramebufferTracking::Bindings& tracked = FramebufferTracking::State();
+    if (restore_ && tracked.known) {
+      previousDraw_ = static_cast<GLint>(tracked.draw);
+      previousRead_ = static_cast<GLint>(tracked.read);
+    } else if (restore_) {
       glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousDraw_);
       glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (tracked.known) tracked.draw = tracked.read = framebuffer;
   }
   ~ScopedFBOBinding() {
     if (!restore_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw_));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead_));
+    FramebufferTracking::Bindings& tracked = FramebufferTracking::State();
+    if (tracked.known) {
+      tracked.draw = static_cast<GLuint>(previousDraw_);
+      tracked.read = static_cast<GLuint>(previousRead_);
+    }
   }
   ScopedFBOBinding(const ScopedFBOBinding&) = delete;
   ScopedFBOBinding& operator=(const ScopedFBOBinding&) = delete;

@@ -1,6 +1,10 @@
-// The full-screen quad: two triangles with texture coordinates, drawn by every pass.
+// The full-screen quad: two triangles with texture coordinates, drawn by every
+// pass. The vertex buffer is made once; the vertex array, a container object,
+// once per context that draws the quad.
 #pragma once
 #include <cstdint>
+
+#include "gl/ContextObjects.h"
 
 namespace orvo::gl {
 
@@ -13,10 +17,12 @@ class ScreenQuad {
   bool Create(bool topLeftOrientation = false);
   void Draw() const;
   void Release();
-  bool IsReady() const { return vao_ != 0 && vbo_ != 0; }
+  bool IsReady() const { return vbo_ != 0; }
 
  private:
-  std::uint32_t vao_ = 0;
+  std::uint32_t VertexArray() const;
+
+  PerContextName vao_{ContainerKind::VertexArray};
   std::uint32_t vbo_ = 0;
 };
 

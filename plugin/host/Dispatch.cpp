@@ -9,6 +9,7 @@
 #include "host/InstanceAnswers.h"
 #include "host/InstanceRegistry.h"
 #include "host/PluginInfo.h"
+#include "host/ProcessLock.h"
 
 namespace orvo::host {
 namespace {
@@ -113,6 +114,7 @@ FFMixed CatalogueCode(FFUInt32 code, FFMixed input, const CFFGLPlugin* instance)
 }  // namespace
 
 FFMixed Dispatch(FFUInt32 code, FFMixed input, FFInstanceID instanceID) {
+  std::lock_guard<std::recursive_mutex> lock(ProcessMutex());
   FFMixed out;
   if (PluginCode(code, input, &out)) return out;
   // A handle that names no live instance (destroyed, or never handed out)

@@ -4,8 +4,9 @@
 
 namespace orvo::host {
 namespace {
-bool tried = false;
-bool succeeded = false;
+// Only success is kept: a host that instantiates before its 4.1 context is
+// current (or with an older one) gets another try at the next instantiation.
+bool loaded = false;
 // GL keeps at most one pending error per kind, so a handful of reads empties
 // the queue; a lost context may answer every read with an error.
 constexpr int kMaxErrorReads = 16;
@@ -23,13 +24,12 @@ int DrainGLErrors(int maxReads) {
 }
 
 bool LoadGLEntryPoints() {
-  if (tried) return succeeded;
-  tried = true;
+  if (loaded) return true;
   const GLenum result = glewInit();
-  succeeded = GlewResultUsable(result, GLEW_VERSION_4_1 != 0);
+  loaded = GlewResultUsable(result, GLEW_VERSION_4_1 != 0);
   // glewInit may leave an error behind on core contexts; do not hand it on.
-  if (succeeded) DrainGLErrors(kMaxErrorReads);
-  return succeeded;
+  if (loaded) DrainGLErrors(kMaxErrorReads);
+  return loaded;
 }
 
 }  // namespace orvo::host

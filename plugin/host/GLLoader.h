@@ -1,8 +1,9 @@
-// Loads the GL entry points once per process, at the first GL instantiation.
+// Loads the GL entry points at GL instantiation, until one load succeeds.
 #pragma once
 
 namespace orvo::host {
-// True when a 4.1 core API is loaded; a failure is remembered and not retried.
+// True when a 4.1 core API is loaded; only success is remembered, a failure
+// is tried again at the next call.
 bool LoadGLEntryPoints();
 // The decision on glewInit's answer, apart for tests: GLEW built for GLX
 // reports "no GLX display" (4) under an EGL context after it has loaded the

@@ -1,6 +1,7 @@
 #include "host/HostLog.h"
 
 #include "gl/Report.h"
+#include "host/ProcessLock.h"
 
 namespace orvo::host {
 namespace {
@@ -12,6 +13,7 @@ void ForwardToHost(const char* text) {
 }  // namespace
 
 void StoreLogCallback(PFNLog callback) {
+  std::lock_guard<std::recursive_mutex> lock(ProcessMutex());
   logCallback = callback;
   gl::SetReportListener(callback ? &ForwardToHost : nullptr);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FieldsTestSupport.h"
-#include "fields/FieldPass.h"
+#include "fields/PassScope.h"
 #include "gl/GL.h"
 #include "orvo_core_texts.h"
 

@@ -7,10 +7,13 @@
 #include <regex>
 #include <string>
 
-#include "fx/PassTimers.h"
+#include "GLContext.h"
+#include "fx/diagnostics/PassTimers.h"
 #include "gl/GL.h"
 #include "gl/RenderTarget.h"
+#include "support/GLNames.h"
 #include "support/GLTestContext.h"
+#include "support/PluginFixture.h"
 
 namespace orvo::test {
 namespace {
@@ -94,6 +97,50 @@ TEST_F(PassTimersTest, HostTimingTheCallLeavesNoGLError) {
   glGetQueryObjectui64v(hostQuery, GL_QUERY_RESULT, &ns);
   glDeleteQueries(1, &hostQuery);
   std::fclose(out);
+}
+
+// An instance of the built plugin in the current context renders a few
+// frames and is destroyed; the first GL error of any frame, 0 for none.
+unsigned FramesOfOneInstance() {
+  std::string error;
+  auto instance = hostkit::Instance::Create(Plugin(), 32, 18, &error);
+  if (!instance) return 1;
+  hostkit::InputTexture input;
+  hostkit::HostFramebuffer output;
+  const Image card = TestCard(32, 18);
+  if (!input.Upload(card.rgba.data(), 32, 18) || !output.Create(32, 18)) return 1;
+  unsigned firstError = 0;
+  for (int frame = 0; frame < 3; ++frame) {
+    const hostkit::FrameReport report = instance->ProcessFrame(input, output);
+    if (!report.Succeeded()) return 1;
+    if (!firstError) firstError = report.glError;
+  }
+  return firstError;
+}
+
+// With the pass timing on when the library is loaded: the queries of a
+// context go with its last instance, so none stay behind and a new context
+// (at the address of a destroyed one, as drivers often give) gets its own.
+TEST(ProcessPassTimersDeathTest, QueriesGoWithTheLastInstanceOfTheirContext) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto child = [] {
+    ::setenv("FX_PASS_TIMES", "1", 1);  // before the library is loaded in this process
+    if (!EnsureGLContext()) std::exit(10);
+    const GLNames before = GLNames::Live();
+    if (FramesOfOneInstance() != 0) std::exit(11);
+    if (!GLNames::Live().DifferencesFrom(before).empty()) std::exit(12);
+    void* earlier = nullptr;
+    for (int round = 0; round < 3; ++round) {
+      std::string error;
+      auto context = hostkit::GLContext::Create(&error);
+      if (!context) std::exit(13);
+      const bool sameAddress = context->Handle() == earlier;
+      earlier = context->Handle();
+      if (FramesOfOneInstance() != 0) std::exit(sameAddress ? 14 : 15);
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProcessPassTimers, SwitchIsReadWhenTheLibraryIsLoaded) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "MemoryEffect.h"
-#include "fx/DataFolders.h"
-#include "fx/PerfLog.h"
+#include "fx/diagnostics/DataFolders.h"
+#include "fx/diagnostics/PerfLog.h"
 #include "gl/GL.h"
 #include "support/ScopedEnv.h"
 

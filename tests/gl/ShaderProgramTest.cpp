@@ -69,7 +69,7 @@ TEST_F(ShaderProgramTest, FailuresReportOneMessageWithTheStagePrefix) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(ok);
     EXPECT_FALSE(program.IsReady());
-    EXPECT_EQ(gl::ProgramCache::EntryCount(), entriesBefore);
+    EXPECT_EQ(entriesBefore, gl::ProgramCache::EntryCount());
     if (c.prefix) {
       EXPECT_EQ(out.rfind(c.prefix, 0), 0u) << out;
       EXPECT_EQ(CountOccurrences(out, "Shader error: "), 1) << out;
@@ -85,14 +85,14 @@ TEST_F(ShaderProgramTest, CacheSharesOneProgramPerContextAndText) {
   ASSERT_TRUE(first.Compile(glsl::kPassVS, kFragment));
   ASSERT_TRUE(second.Compile(glsl::kPassVS, kFragment));
   EXPECT_EQ(first.Name(), second.Name()) << "the second compile must reuse the linked program";
-  EXPECT_EQ(gl::ProgramCache::EntryCount(), before + 1);
+  EXPECT_EQ(before + 1, gl::ProgramCache::EntryCount());
 
   const GLuint name = first.Name();
   first.Release();
   EXPECT_TRUE(glIsProgram(name)) << "the other holder keeps the program alive";
   second.Release();
   EXPECT_FALSE(glIsProgram(name)) << "the last holder deletes it";
-  EXPECT_EQ(gl::ProgramCache::EntryCount(), before);
+  EXPECT_EQ(before, gl::ProgramCache::EntryCount());
 }
 
 TEST_F(ShaderProgramTest, SecondContextGetsItsOwnProgram) {
@@ -129,13 +129,13 @@ TEST_F(ShaderProgramTest, EntryWhoseProgramWasDeletedIsNotReused) {
   ASSERT_TRUE(second.Compile(glsl::kPassVS, kFragment));
   EXPECT_TRUE(Linked(second.Name()));
   EXPECT_GE(second.UniformLocation("gain"), 0);
-  EXPECT_EQ(gl::ProgramCache::EntryCount(), before + 2)
+  EXPECT_EQ(before + 2, gl::ProgramCache::EntryCount())
       << "the stale entry stays, a new one is added";
 
   first.Release();
   EXPECT_TRUE(Linked(second.Name())) << "releasing the stale holder must not touch the new program";
   second.Release();
-  EXPECT_EQ(gl::ProgramCache::EntryCount(), before);
+  EXPECT_EQ(before, gl::ProgramCache::EntryCount());
 }
 
 // A host destroys a context with programs still cached, then makes a new one,

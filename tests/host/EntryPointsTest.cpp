@@ -50,6 +50,12 @@ TEST(EntryPoints, IdentityRecords) {
   EXPECT_EQ(ext->FreeFrameExtendedDataBlock, nullptr);
 }
 
+// The catalogue's figures, from the one written-out catalogue.
+FFUInt32 Count() { return static_cast<FFUInt32>(StreakCatalogue().size()); }
+FFUInt32 MaterialOptions() {
+  return static_cast<FFUInt32>(StreakCatalogue()[ParameterIndex("Material")].labels.size());
+}
+
 struct CodeCase {
   const char* name;
   FFUInt32 code;
@@ -61,7 +67,7 @@ TEST(EntryPoints, GlobalAnswersWithoutInstance) {
   constexpr std::uint64_t kFail = 0xFFFFFFFFu;
   const CodeCase cases[] = {
       {"initialise v2", FF_INITIALISE_V2, 0, FF_SUCCESS},
-      {"number of parameters", FF_GET_NUM_PARAMETERS, 0, 22},
+      {"number of parameters", FF_GET_NUM_PARAMETERS, 0, Count()},
       {"caps: set time", FF_GET_PLUGIN_CAPS, FF_CAP_SET_TIME, 1},
       {"caps: minimum inputs", FF_GET_PLUGIN_CAPS, FF_CAP_MINIMUM_INPUT_FRAMES, 1},
       {"caps: maximum inputs", FF_GET_PLUGIN_CAPS, FF_CAP_MAXIMUM_INPUT_FRAMES, 1},
@@ -70,15 +76,15 @@ TEST(EntryPoints, GlobalAnswersWithoutInstance) {
       {"caps: unknown", FF_GET_PLUGIN_CAPS, 77, 0},
       {"parameter type: range", FF_GET_PARAMETER_TYPE, 0, FF_TYPE_STANDARD},
       {"parameter type: option", FF_GET_PARAMETER_TYPE, ParameterIndex("Material"), FF_TYPE_OPTION},
-      {"parameter type: out of catalogue", FF_GET_PARAMETER_TYPE, 22, kFail},
-      {"default: out of catalogue", FF_GET_PARAMETER_DEFAULT, 22, kFail},
-      {"elements: Material", FF_GET_NUM_PARAMETER_ELEMENTS, ParameterIndex("Material"), 12},
+      {"parameter type: out of catalogue", FF_GET_PARAMETER_TYPE, Count(), kFail},
+      {"default: out of catalogue", FF_GET_PARAMETER_DEFAULT, Count(), kFail},
+      {"elements: Material", FF_GET_NUM_PARAMETER_ELEMENTS, ParameterIndex("Material"), MaterialOptions()},
       {"elements: range parameter", FF_GET_NUM_PARAMETER_ELEMENTS, 0, 0},
       {"elements: out of catalogue", FF_GET_NUM_PARAMETER_ELEMENTS, 40, kFail},
       {"usage", FF_GET_PARAMETER_USAGE, 3, 0},
-      {"usage: out of catalogue", FF_GET_PARAMETER_USAGE, 22, kFail},
-      {"visibility", FF_GET_PRAMETER_VISIBILITY, 21, 1},
-      {"visibility: out of catalogue", FF_GET_PRAMETER_VISIBILITY, 22, kFail},
+      {"usage: out of catalogue", FF_GET_PARAMETER_USAGE, Count(), kFail},
+      {"visibility", FF_GET_PRAMETER_VISIBILITY, Count() - 1, 1},
+      {"visibility: out of catalogue", FF_GET_PRAMETER_VISIBILITY, Count(), kFail},
       {"file extensions", FF_GET_NUM_FILE_PARAMETER_EXTENSIONS, 0, 0},
       {"element separators", FF_GET_NUM_ELEMENT_SEPARATORS, 0, 0},
       {"separator index", FF_GET_SEPARATOR_ELEMENT_INDEX, 0, kFail},
@@ -109,7 +115,7 @@ TEST(EntryPoints, CatalogueQuestionsWithRecords) {
   EXPECT_STREQ(static_cast<const char*>(
                    Call(FF_GET_PARAMETER_NAME, ParameterIndex("Direction")).PointerValue),
                "Direction");
-  EXPECT_EQ(Call(FF_GET_PARAMETER_NAME, 22).PointerValue, nullptr);
+  EXPECT_EQ(Call(FF_GET_PARAMETER_NAME, Count()).PointerValue, nullptr);
   // Names live in zero-padded storage that hosts may read as 16 bytes.
   const char* name =
       static_cast<const char*>(Call(FF_GET_PARAMETER_NAME, ParameterIndex("Mix")).PointerValue);
@@ -132,7 +138,7 @@ TEST(EntryPoints, CatalogueQuestionsWithRecords) {
       static_cast<const char*>(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &element).PointerValue),
       "Sparks");
   EXPECT_FLOAT_EQ(FloatFromMixed(CallPtr(FF_GET_PARAMETER_ELEMENT_VALUE, &element)), 9.0f);
-  GetParameterElementNameStruct pastEnd{ParameterIndex("Material"), 12};
+  GetParameterElementNameStruct pastEnd{ParameterIndex("Material"), MaterialOptions()};
   EXPECT_EQ(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, &pastEnd).PointerValue, nullptr);
   EXPECT_EQ(CallPtr(FF_GET_PARAMETER_ELEMENT_NAME, nullptr).PointerValue, nullptr);
 
@@ -178,7 +184,7 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
       static_cast<const char*>(
           Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Direction"), instance_).PointerValue),
       "270.000000");
-  EXPECT_EQ(Call(FF_GET_PARAMETER_DISPLAY, 22, instance_).UIntValue, FF_FAIL);
+  EXPECT_EQ(Call(FF_GET_PARAMETER_DISPLAY, Count(), instance_).UIntValue, FF_FAIL);
 
   SetParameterStruct option{ParameterIndex("Material"), hostkit::MixedFromFloat(1.7f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, &option, instance_).UIntValue, FF_SUCCESS);
@@ -189,10 +195,10 @@ TEST_F(InstanceCodes, ParametersStoreReadBackAndDisplay) {
           Call(FF_GET_PARAMETER_DISPLAY, ParameterIndex("Material"), instance_).PointerValue),
       "1.700000");
 
-  SetParameterStruct outside{22, hostkit::MixedFromFloat(1.0f)};
+  SetParameterStruct outside{Count(), hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, &outside, instance_).UIntValue, FF_FAIL);
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER, nullptr, instance_).UIntValue, FF_FAIL);
-  EXPECT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, 22, instance_)), 0.0f);
+  EXPECT_EQ(FloatFromMixed(Call(FF_GET_PARAMETER, Count(), instance_)), 0.0f);
 }
 
 TEST_F(InstanceCodes, DefaultsAreAppliedAtInstantiation) {
@@ -231,7 +237,7 @@ TEST_F(InstanceCodes, HostStateCodes) {
 TEST_F(InstanceCodes, ElementValuesAndEvents) {
   SetParameterElementValueStruct set{ParameterIndex("Material"), 3, hostkit::MixedFromFloat(3.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &set, instance_).UIntValue, FF_SUCCESS);
-  SetParameterElementValueStruct past{ParameterIndex("Material"), 12,
+  SetParameterElementValueStruct past{ParameterIndex("Material"), MaterialOptions(),
                                       hostkit::MixedFromFloat(1.0f)};
   EXPECT_EQ(CallPtr(FF_SET_PARAMETER_ELEMENT_VALUE, &past, instance_).UIntValue, FF_FAIL);
   SetParameterElementValueStruct range{0, 0, hostkit::MixedFromFloat(1.0f)};
@@ -256,11 +262,11 @@ TEST_F(InstanceCodes, DisplayNamesAreCutToTheHostBuffer) {
 
   char small[8];
   std::memset(small, 'x', sizeof small);
-  GetStringStruct cut{21, {small, 4}};
+  GetStringStruct cut{Count() - 1, {small, 4}};
   EXPECT_EQ(CallPtr(FF_GET_PARAM_DISPLAY_NAME, &cut, instance_).UIntValue, FF_SUCCESS);
   EXPECT_EQ(std::string(small, 8), "Rendxxxx") << "no terminator, nothing past the size";
 
-  GetStringStruct outside{22, {buffer, sizeof buffer}};
+  GetStringStruct outside{Count(), {buffer, sizeof buffer}};
   EXPECT_EQ(CallPtr(FF_GET_PARAM_DISPLAY_NAME, &outside, instance_).UIntValue, FF_FAIL);
   GetStringStruct noBuffer{1, {nullptr, 8}};
   EXPECT_EQ(CallPtr(FF_GET_PARAM_DISPLAY_NAME, &noBuffer, instance_).UIntValue, FF_FAIL);

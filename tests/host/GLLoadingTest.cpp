@@ -41,6 +41,26 @@ TEST(GLLoadingDeathTest, InstantiationWithoutContextFailsCleanly) {
   EXPECT_EXIT(instantiate(), ::testing::ExitedWithCode(0), "");
 }
 
+TEST(GLLoadingDeathTest, AFailedLoadIsNotRememberedByTheNextInstantiation) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // One process: a host that probes before its context exists, then
+  // instantiates again with its 4.1 core context current.
+  auto probeThenInstantiate = [] {
+    FFGLViewportStruct viewport{0, 0, 32, 32};
+    const FFMixed early =
+        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
+    if (early.UIntValue != FF_FAIL) std::exit(2);
+    if (!EnsureGLContext()) std::exit(3);
+    const FFMixed later =
+        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
+    if (later.UIntValue == FF_FAIL) std::exit(1);
+    Plugin().Call(FF_DEINSTANTIATE_GL, hostkit::MixedFromPointer(nullptr),
+                  static_cast<FFInstanceID>(later.PointerValue));
+    std::exit(0);
+  };
+  EXPECT_EXIT(probeThenInstantiate(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(GLLoading, ErrorDrainingStopsAtItsBound) {
   ASSERT_TRUE(EnsureGLContext());
   glEnable(0x7FFF);         // GL_INVALID_ENUM

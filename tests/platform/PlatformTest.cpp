@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/DataFolders.h"
+#include "fx/diagnostics/DataFolders.h"
 #include "platform/Platform.h"
 #include "support/ScopedEnv.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/DataFolders.h"
+#include "fx/diagnostics/DataFolders.h"
 #include "platform/Platform.h"
 #include "support/GLTestContext.h"
 #include "support/ScopedEnv.h"

@@ -39,6 +39,10 @@ void DirectRig::Set(const char* name, float value) {
 FFResult DirectRig::Render(const Image& input, double hostTime,
                            const hostkit::TexturePadding& padding) {
   input_.Upload(input.rgba.data(), input.width, input.height, hostkit::RowOrder::BottomUp, padding);
+  return Process(hostTime);
+}
+
+FFResult DirectRig::Process(double hostTime) {
   effect_->SetTime(hostTime);
   glBindFramebuffer(GL_FRAMEBUFFER, output_.Framebuffer());
   glViewport(0, 0, output_.Width(), output_.Height());

@@ -24,6 +24,8 @@ class DirectRig {
   // Uploads the image, binds the host framebuffer with a full viewport and
   // processes one frame at the given host time.
   FFResult Render(const Image& input, double hostTime, const hostkit::TexturePadding& padding = {});
+  // The same with the input uploaded before.
+  FFResult Process(double hostTime);
   // Resizes the host framebuffer and tells the instance (code 23's operation).
   void Resize(int width, int height);
   Image Output() const;

@@ -14,6 +14,11 @@ std::unique_ptr<hostkit::GLContext>& SharedContext() {
 }
 }  // namespace
 
+hostkit::GLContext* TestGLContext() {
+  if (!SharedContext()) EnsureGLContext();
+  return SharedContext().get();
+}
+
 bool EnsureGLContext() {
   auto& context = SharedContext();
   if (!context) {

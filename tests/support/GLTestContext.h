@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+namespace hostkit {
+class GLContext;
+}
+
 namespace orvo::test {
+
+// The process's test context, made on first use (null when none can be made).
+hostkit::GLContext* TestGLContext();
 
 // Makes the shared context current (creating it on first use) and loads the
 // plugin-side GL entry points. Fails the calling test when no context exists.

@@ -30,7 +30,8 @@ class PerfLog {
  public:
   void FrameStart();
   void FrameEnd(int width, int height, float renderScale);
-  // GL clean-up: deletes the timer queries and clears their pending flags.
+  // GL clean-up: lets the timer queries go (in their own context) and clears
+  // their pending flags.
   void ReleaseQueries();
 
   bool LogOn() const { return logOn_; }
@@ -43,6 +44,7 @@ class PerfLog {
 
   bool logOn_ = false;
   bool queriesMade_ = false;
+  void* queryContext_ = nullptr;      // queries belong to the context they were made in
   std::uint32_t queries_[4][2] = {};  // start and end timestamp per slot
   bool pending_[4] = {};
   int slot_ = 0;

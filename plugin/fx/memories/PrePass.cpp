@@ -1,6 +1,6 @@
 // Group "pre": the effect's fxPre drawn once per frame at the pre size, for
 // the smooth, expensive part of a look.
-#include "fx/Memories.h"
+#include "fx/memories/Memories.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 

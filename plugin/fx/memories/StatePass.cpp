@@ -2,8 +2,8 @@
 // its own previous result, `stateIterations` times per frame.
 #include <algorithm>
 
-#include "fields/FieldPass.h"
-#include "fx/Memories.h"
+#include "fields/PassScope.h"
+#include "fx/memories/Memories.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 

@@ -1,4 +1,4 @@
-#include "fx/PassTimers.h"
+#include "fx/diagnostics/PassTimers.h"
 
 #include "gl/GL.h"
 #include "platform/Platform.h"
@@ -22,6 +22,15 @@ PassTimers::ContextQueries* PassTimers::Current() {
   glGenQueries(kGroupCount, made.names);
   contexts_.push_back(made);
   return &contexts_.back();
+}
+
+void PassTimers::ReleaseContext(void* context) {
+  for (auto it = contexts_.begin(); it != contexts_.end(); ++it) {
+    if (it->context != context) continue;
+    if (context == platform::CurrentGLContext()) glDeleteQueries(kGroupCount, it->names);
+    contexts_.erase(it);
+    return;
+  }
 }
 
 void PassTimers::Begin(int group) {

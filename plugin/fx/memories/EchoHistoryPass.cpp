@@ -1,6 +1,6 @@
 // Group "hist": the echo ring. The input is captured into the oldest texture
 // once per interval; after a jump in host time every texture is refilled.
-#include "fx/Memories.h"
+#include "fx/memories/Memories.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 

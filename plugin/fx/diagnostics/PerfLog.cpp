@@ -1,11 +1,12 @@
-#include "fx/PerfLog.h"
+#include "fx/diagnostics/PerfLog.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 
-#include "fx/DataFolders.h"
+#include "fx/diagnostics/DataFolders.h"
+#include "gl/ContextObjects.h"
 #include "gl/GL.h"
 #include "host/PluginInfo.h"
 #include "platform/Platform.h"
@@ -132,8 +133,11 @@ void PerfLog::FrameStart() {
     return;
   }
   frameStart_ = now;
+  // Frames in another context than the queries' start a new set there.
+  if (queriesMade_ && queryContext_ != gl::CurrentContext()) ReleaseQueries();
   if (!queriesMade_) {
     glGenQueries(8, &queries_[0][0]);
+    queryContext_ = gl::CurrentContext();
     queriesMade_ = true;
     std::fill(std::begin(pending_), std::end(pending_), false);
     slot_ = 0;
@@ -189,8 +193,12 @@ void PerfLog::FrameEnd(int width, int height, float renderScale) {
 }
 
 void PerfLog::ReleaseQueries() {
-  if (queriesMade_) glDeleteQueries(8, &queries_[0][0]);
+  if (queriesMade_)
+    for (const auto& slot : queries_)
+      for (const std::uint32_t name : slot)
+        gl::DeleteInContext(queryContext_, gl::ContainerKind::Query, name);
   queriesMade_ = false;
+  queryContext_ = nullptr;
   std::fill(std::begin(pending_), std::end(pending_), false);
 }
 

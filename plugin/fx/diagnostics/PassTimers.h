@@ -2,7 +2,8 @@
 // time of each of the eight pass groups is measured with GL_TIME_ELAPSED
 // queries and every 30 frames (of all instances together) the averages are
 // printed to standard error. It waits for the GPU every frame, so it changes
-// the timing it measures.
+// the timing it measures. The queries of a context live until its last
+// instance is cleaned up.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ class PassTimers {
   // averages every 30 frames.
   void Report();
   int FrameCount() const { return frames_; }
+  // The last instance of `context` is gone: its queries are deleted when it is
+  // current, else forgotten with it, so that a later context at the same
+  // address starts with names of its own.
+  void ReleaseContext(void* context);
+  std::size_t ContextCount() const { return contexts_.size(); }
 
  private:
   // Queries belong to one GL context; a host with several gets a set each.

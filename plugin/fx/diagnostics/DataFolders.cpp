@@ -1,4 +1,4 @@
-#include "fx/DataFolders.h"
+#include "fx/diagnostics/DataFolders.h"
 
 #include <optional>
 

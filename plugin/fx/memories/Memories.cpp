@@ -1,5 +1,5 @@
 // The memories' sizes, programs, textures and the main pass's bindings.
-#include "fx/Memories.h"
+#include "fx/memories/Memories.h"
 
 #include <algorithm>
 #include <cmath>
