@@ -128,12 +128,16 @@ void FXBase::Clean() {
   blitProgram_.Release();
   mainVariants_.Release();
   debris_.Release();
+  warmUp_.Release();
   if (fields_) fields_->ReleaseTargets();
   if (memories_) memories_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
   perfLog_.ReleaseQueries();
   blitFailed_ = false;
+  coldVariant_.reset();
+  lastVariant_ = ~std::size_t{0};
+  quietFrame_ = false;
   frame_.mainWidth = frame_.mainHeight = 0;
 }
 

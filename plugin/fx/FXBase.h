@@ -3,7 +3,9 @@
 // schedule and its render targets.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "debris/DebrisSystem.h"
@@ -13,6 +15,7 @@
 #include "fx/Memories.h"
 #include "fx/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
+#include "fx/WarmUpTargets.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
 
@@ -111,6 +114,9 @@ class FXBase : public ffglqs::Effect {
 
   void DrawMainPass();
   orvo::gl::ShaderProgram& MainProgramForFrame();
+  // On a quiet frame, inside the main pass with its textures bound: draws one
+  // program that is not warm yet once into the scratch target.
+  void WarmUpOneProgram(const orvo::gl::ShaderProgram& current);
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;
@@ -146,6 +152,11 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::SharedTargetHandle debrisTarget_;
   orvo::debris::DebrisSystem debris_;
   orvo::fx::MainVariants mainVariants_;
+  orvo::fx::WarmUpTargets warmUp_;
+  std::optional<orvo::fx::MainFeatures> coldVariant_;  // drawn with the full program, to warm
+  std::size_t lastVariant_ = ~std::size_t{0};          // the previous frame's choice
+  orvo::fx::OutputPath lastPath_ = orvo::fx::OutputPath::Direct;
+  bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
 

@@ -45,6 +45,17 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
   return &program;
 }
 
+gl::ShaderProgram* MainVariants::Warm(const MainFeatures& features) {
+  if (!enabled_) return nullptr;
+  gl::ShaderProgram& program = programs_[features.Index()];
+  return program.IsReady() && program.Drawn() ? &program : nullptr;
+}
+
+bool MainVariants::Cold(const MainFeatures& features) const {
+  const std::size_t index = features.Index();
+  return enabled_ && !failed_[index] && !programs_[index].Drawn();
+}
+
 void MainVariants::Release() {
   for (gl::ShaderProgram& program : programs_) program.Release();
   failed_.fill(false);

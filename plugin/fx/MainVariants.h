@@ -41,17 +41,28 @@ class MainVariants {
   // `fullFragment` is asked for the full text only when a variant is linked.
   gl::ShaderProgram* Program(const MainFeatures& features, const char* vertex,
                              const std::function<std::string()>& fullFragment);
+  // The variant's program when it is linked and has been drawn with in this
+  // context (its draw compiles nothing), else null; links nothing.
+  gl::ShaderProgram* Warm(const MainFeatures& features);
+  // Whether a variant is worth warming: enabled, not failed, not yet drawn.
+  bool Cold(const MainFeatures& features) const;
   // GL tear-down: lets go of every variant and forgets failures.
   void Release();
 
   // Off draws every frame with the full program, for comparisons.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Enabled() const { return enabled_; }
+  // On (the default), a frame whose variant is cold draws with the full
+  // program when that one is warm, and the variant is warmed on a later quiet
+  // frame; off, the frame links and draws the variant at once.
+  void SetFallBackWhileCold(bool on) { fallBackWhileCold_ = on; }
+  bool FallBackWhileCold() const { return enabled_ && fallBackWhileCold_; }
 
  private:
   std::array<gl::ShaderProgram, kMainVariantCount> programs_;
   std::array<bool, kMainVariantCount> failed_{};
   bool enabled_ = true;
+  bool fallBackWhileCold_ = true;
 };
 
 }  // namespace orvo::fx

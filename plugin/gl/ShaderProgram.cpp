@@ -107,6 +107,12 @@ void ShaderProgram::Release() {
   locations_.clear();
 }
 
+bool ShaderProgram::Drawn() const { return cacheEntry_ && cacheEntry_->drawn; }
+
+void ShaderProgram::MarkDrawn() {
+  if (cacheEntry_) cacheEntry_->drawn = true;
+}
+
 std::int32_t ShaderProgram::UniformLocation(const char* name) {
   auto it = locations_.find(name);
   if (it != locations_.end()) return it->second;

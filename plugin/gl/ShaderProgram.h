@@ -25,6 +25,10 @@ class ShaderProgram {
   void Release();
 
   bool IsReady() const { return program_ != 0; }
+  // Whether the program has been drawn with in this context (by any holder),
+  // so that drawing with it now compiles nothing; MarkDrawn records a draw.
+  bool Drawn() const;
+  void MarkDrawn();
   std::uint32_t Name() const { return program_; }
 
   // Each sets the uniform on the program current at the call.

@@ -142,6 +142,8 @@ int CompareTable() {
     DirectRig full(s.width, s.height);
     if (!keeper.Ok() || !variant.Ok() || !full.Ok()) return -1;
     full.Effect().MainVariantPrograms().SetEnabled(false);
+    // Every frame with its variant, also while the variant is cold.
+    variant.Effect().MainVariantPrograms().SetFallBackWhileCold(false);
     for (const auto& [name, value] : s.values) {
       variant.Set(name, value);
       full.Set(name, value);
@@ -182,6 +184,57 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
       {
         ::setenv("FX_DEMO_CLOCK", "1", 1);
         std::exit(CompareTable() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A move to a cold variant: the frame draws with the full program (warmed on
+// the quiet frame after the first), the next quiet frame warms the variant, and
+// the frame after draws with it; every frame equals the full program's. Returns
+// the number of failed checks, with the reasons on standard error.
+int ColdVariantSequence() {
+  constexpr int kWidth = 48, kHeight = 27, kSequence = 6, kMove = 2;
+  fx::MainFeatures relief = Blocks(true, true, false, false);
+  std::vector<Image> expected;
+  {
+    DirectRig full(kWidth, kHeight);
+    if (!full.Ok()) return 1;
+    full.Effect().MainVariantPrograms().SetEnabled(false);
+    for (int frame = 0; frame < kSequence; ++frame) {
+      if (frame == kMove) full.Set("Studio_3D", 0.7f);
+      if (full.Render(WalkingFigure(kWidth, kHeight, frame, false), frame / 30.0) != FF_SUCCESS)
+        return 1;
+      expected.push_back(full.Output());
+    }
+  }
+  DirectRig rig(kWidth, kHeight);
+  if (!rig.Ok()) return 1;
+  int failures = 0;
+  const auto check = [&](bool ok, const char* what, int frame) {
+    if (ok) return;
+    std::fprintf(stderr, "frame %d: %s\n", frame, what);
+    ++failures;
+  };
+  fx::MainVariants& variants = rig.Effect().MainVariantPrograms();
+  for (int frame = 0; frame < kSequence; ++frame) {
+    if (frame == kMove) rig.Set("Studio_3D", 0.7f);
+    check(rig.Render(WalkingFigure(kWidth, kHeight, frame, false), frame / 30.0) == FF_SUCCESS,
+          "the frame failed", frame);
+    check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "cold", frame),
+          "differs from the full program", frame);
+    // The move's frame leaves the variant cold; the quiet frame after it warms it.
+    if (frame == kMove) check(variants.Warm(relief) == nullptr, "variant drawn on the move", frame);
+    if (frame == kMove + 1) check(variants.Warm(relief) != nullptr, "variant not warmed", frame);
+  }
+  return failures;
+}
+
+TEST_F(MainVariantsTest, AColdVariantWaitsForAQuietFrameAndDrawsTheSamePixels) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("FX_DEMO_CLOCK", "1", 1);
+        std::exit(ColdVariantSequence() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
