@@ -26,6 +26,18 @@ struct DebrisFrame {
   int viewport[4] = {0, 0, 1, 1};
 };
 
+// What a warm-up draw of the debris programs reads and writes: textures of
+// the formats the real passes see, and an RGBA8 framebuffer for the
+// compositing in place of the host's.
+struct DebrisWarmUp {
+  unsigned fxTex = 0;  // an RGBA8 texture standing in for the debris intermediate
+  unsigned physField = 0;
+  unsigned maskField = 0;
+  unsigned motionField = 0;  // 0 when the framework does not own the motion parameters
+  unsigned framebuffer = 0;  // a small RGBA8 scratch target's framebuffer
+  int outputWidth = 1, outputHeight = 1;  // the output rectangle (sizes the tile bins)
+};
+
 class DebrisSystem {
  public:
   DebrisSystem() = default;
@@ -38,6 +50,13 @@ class DebrisSystem {
   bool Ensure();
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
+  // Before debris is first switched on: builds the programs and targets and
+  // draws each program once, so that the driver compiles their machine code
+  // now instead of on the first debris frame; then clears the rows and the
+  // atlas again, so that the first debris frame starts from the same state.
+  // False when there was nothing to do (every program already drawn in this
+  // context, or the build failed).
+  bool WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad);
   // GL clean-up: programs, rows, atlas; the failed flag and counters reset.
   void Release();
 

@@ -138,6 +138,9 @@ void FXBase::Clean() {
   coldVariant_.reset();
   lastVariant_ = ~std::size_t{0};
   quietFrame_ = false;
+  openingWarmed_ = false;
+  quietFrameMs_ = 0.0;
+  warmCostMs_ = -1.0;
   frame_.mainWidth = frame_.mainHeight = 0;
 }
 

@@ -1,6 +1,8 @@
 // The main-program variant of a frame: each feature flag is the CPU twin of
 // the uniform test that switches its block in the shader, on the same float
 // values the program receives, so a left-out block is one that would not run.
+#include <chrono>
+
 #include "fx/FXBase.h"
 #include "fx/SamplerUnits.h"
 #include "gl/GL.h"
@@ -28,7 +30,7 @@ orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
 orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   const orvo::fx::MainFeatures features = MainFeaturesForFrame();
   orvo::gl::ShaderProgram* variant = mainVariants_.Warm(features);
-  if (!variant && mainVariants_.FallBackWhileCold() && shader_.Drawn()) {
+  if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off && shader_.Drawn()) {
     if (mainVariants_.Cold(features)) coldVariant_ = features;
   } else if (!variant) {
     variant = mainVariants_.Program(features, VertexShaderText(),
@@ -47,39 +49,76 @@ orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   return program;
 }
 
-// One program per quiet frame, most needed first: the full program (every
-// cold variant's stand-in), the variant last drawn by it, the motion
-// reveal's history program. The main pass's textures are bound, so the
-// scratch draw meets the driver state of the real draws.
-void FXBase::WarmUpOneProgram(const orvo::gl::ShaderProgram& current) {
-  if (!warmUp_.Ready()) return;
-  orvo::gl::ShaderProgram* program = nullptr;
-  if (!shader_.Drawn()) {
-    program = &shader_;
-  } else if (coldVariant_) {
-    const orvo::fx::MainFeatures features = *coldVariant_;
-    coldVariant_.reset();
-    if (mainVariants_.Cold(features)) {
-      program = mainVariants_.Program(features, VertexShaderText(),
-                                      [this] { return MainFragmentText(); });
-    }
-  }
-  if (program) {
-    const orvo::gl::RenderTarget& scratch = warmUp_.Scratch();
-    orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
-                                    orvo::gl::ScopedFBOBinding::RestorePrevious);
-    glViewport(0, 0, scratch.Width(), scratch.Height());
-    glUseProgram(program->Name());
-    orvo::fx::AssignSamplerUnits(*program);
-    quad_.Draw();
-    program->MarkDrawn();
-  } else if (!(motionReveal_ && fields_->WarmHistoryProgram(quad_, warmUp_.Scratch(),
-                                                            warmUp_.ColourPlaceholder()))) {
-    return;
+void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
+  if (warmUps_ == WarmUps::Off || !warmUp_.Ready() || !(quietFrame_ || !openingWarmed_)) return;
+  if (!openingWarmed_) {
+    openingWarmed_ = true;
+    WarmUpOpening();
+  } else {
+    WarmUpColdVariant();
   }
   glUseProgram(current.Name());
   if (frame_.path == orvo::fx::OutputPath::Direct)
     RestoreOutputViewport();
   else
     glViewport(0, 0, frame_.mainWidth, frame_.mainHeight);
+}
+
+// The first frame of an instance already compiles the frame's programs: it
+// also takes those that a move can need, so that no move compiles any. The
+// full program stands in for every cold variant; the motion reveal's history
+// program and the debris programs are drawn from stand-in textures. In a
+// context where another instance did this, each is found drawn and skipped.
+void FXBase::WarmUpOpening() {
+  if (!shader_.Drawn()) warmCostMs_ = WarmMainProgram(shader_);
+  if (motionReveal_)
+    fields_->WarmHistoryProgram(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder());
+  if (frame_.path != orvo::fx::OutputPath::Debris) {
+    orvo::debris::DebrisWarmUp in;
+    in.fxTex = warmUp_.ColourPlaceholder();
+    in.physField = fields_->PhysFieldTexture();
+    in.maskField = fields_->MaskFieldTexture();
+    in.motionField = motionEnabled_ ? fields_->MotionFieldTexture() : 0u;
+    in.framebuffer = warmUp_.Scratch().Framebuffer();
+    in.outputWidth = frame_.outWidth;
+    in.outputHeight = frame_.outHeight;
+    debris_.WarmUp(in, quad_);
+  }
+}
+
+// A cold variant is warmed on a quiet frame only when a warm-up costs at most
+// half of what the frame spends up to its main draw: where the driver
+// compiles machine code at the first draw on this thread (llvmpipe), that is
+// longer than a frame, and the full program keeps drawing instead.
+void FXBase::WarmUpColdVariant() {
+  if (!coldVariant_) return;
+  if (!mainVariants_.Cold(*coldVariant_)) {
+    coldVariant_.reset();
+    return;
+  }
+  const bool fits = warmCostMs_ >= 0.0 && warmCostMs_ <= 0.5 * quietFrameMs_;
+  if (!fits && warmUps_ != WarmUps::Always) return;
+  const orvo::fx::MainFeatures features = *coldVariant_;
+  coldVariant_.reset();
+  const auto start = std::chrono::steady_clock::now();
+  orvo::gl::ShaderProgram* program =
+      mainVariants_.Program(features, VertexShaderText(), [this] { return MainFragmentText(); });
+  if (!program) return;
+  WarmMainProgram(*program);
+  warmCostMs_ =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
+  const auto start = std::chrono::steady_clock::now();
+  const orvo::gl::RenderTarget& scratch = warmUp_.Scratch();
+  orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
+                                  orvo::gl::ScopedFBOBinding::RestorePrevious);
+  glViewport(0, 0, scratch.Width(), scratch.Height());
+  glUseProgram(program.Name());
+  orvo::fx::AssignSamplerUnits(program);
+  quad_.Draw();
+  program.MarkDrawn();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }

@@ -52,17 +52,11 @@ class MainVariants {
   // Off draws every frame with the full program, for comparisons.
   void SetEnabled(bool enabled) { enabled_ = enabled; }
   bool Enabled() const { return enabled_; }
-  // On (the default), a frame whose variant is cold draws with the full
-  // program when that one is warm, and the variant is warmed on a later quiet
-  // frame; off, the frame links and draws the variant at once.
-  void SetFallBackWhileCold(bool on) { fallBackWhileCold_ = on; }
-  bool FallBackWhileCold() const { return enabled_ && fallBackWhileCold_; }
 
  private:
   std::array<gl::ShaderProgram, kMainVariantCount> programs_;
   std::array<bool, kMainVariantCount> failed_{};
   bool enabled_ = true;
-  bool fallBackWhileCold_ = true;
 };
 
 }  // namespace orvo::fx

@@ -1,6 +1,7 @@
 // The frame schedule: the host's input becomes one output frame through the
 // groups "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "fx/FXBase.h"
@@ -16,6 +17,7 @@ using orvo::fx::PassTimerReport;
 using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record) {
+  frameStart_ = std::chrono::steady_clock::now();
   if (!BeginFrame(record)) return FF_FAIL;
   PerfFrameStart();
   PassTimerBegin(orvo::fx::kStab);
@@ -223,8 +225,13 @@ void FXBase::DrawMainPass() {
   BeforeMainDraw();
   quad_.Draw();
   program.MarkDrawn();
+  if (quietFrame_) {
+    quietFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              frameStart_)
+                        .count();
+  }
   AfterMainDraw();
-  if (quietFrame_) WarmUpOneProgram(program);
+  WarmUpAfterMainDraw(program);
 }
 
 void FXBase::RestoreOutputViewport() const {
