@@ -86,24 +86,37 @@ void FXBase::WarmUpOpening() {
   }
 }
 
-// A cold variant is warmed on a quiet frame only when a warm-up costs at most
-// half of what the frame spends up to its main draw: where the driver
-// compiles machine code at the first draw on this thread (llvmpipe), that is
-// longer than a frame, and the full program keeps drawing instead.
+// A cold variant is warmed over quiet frames, one step each: its build is
+// started (without waiting where the driver compiles in parallel), and once
+// it is over, the variant is drawn once. A step is taken only when the last
+// warm-up step cost at most half of what a quiet frame spends up to its main
+// draw: where the driver compiles machine code at the first draw on this
+// thread (llvmpipe), that is longer than a frame, and the full program keeps
+// drawing instead.
 void FXBase::WarmUpColdVariant() {
   if (!coldVariant_) return;
-  if (!mainVariants_.Cold(*coldVariant_)) {
+  const orvo::fx::MainFeatures features = *coldVariant_;
+  if (!mainVariants_.Cold(features)) {
     coldVariant_.reset();
     return;
   }
   const bool fits = warmCostMs_ >= 0.0 && warmCostMs_ <= 0.5 * quietFrameMs_;
   if (!fits && warmUps_ != WarmUps::Always) return;
-  const orvo::fx::MainFeatures features = *coldVariant_;
-  coldVariant_.reset();
   const auto start = std::chrono::steady_clock::now();
-  orvo::gl::ShaderProgram* program =
-      mainVariants_.Program(features, VertexShaderText(), [this] { return MainFragmentText(); });
-  if (!program) return;
+  if (!mainVariants_.Started(features)) {
+    mainVariants_.Start(features, VertexShaderText(), [this] { return MainFragmentText(); });
+    // Drawn on this frame when the build is already over (a driver that
+    // compiles on this thread), else on a later quiet frame.
+  }
+  orvo::gl::ShaderProgram* program = mainVariants_.Finished(features);
+  if (!program) {
+    if (!mainVariants_.Cold(features)) coldVariant_.reset();  // the build failed
+    warmCostMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                            start)
+                      .count();
+    return;
+  }
+  coldVariant_.reset();
   WarmMainProgram(*program);
   warmCostMs_ =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
