@@ -50,12 +50,12 @@ class DebrisSystem {
   bool Ensure();
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
-  // Before debris is first switched on: builds the programs and targets and
-  // draws each program once, so that the driver compiles their machine code
-  // now instead of on the first debris frame; then clears the rows and the
-  // atlas again, so that the first debris frame starts from the same state.
-  // False when there was nothing to do (every program already drawn in this
-  // context, or the build failed).
+  // Before debris is first switched on: builds the programs and draws each
+  // once into targets made for the purpose and released again, so that the
+  // driver compiles their machine code now instead of on the first debris
+  // frame, which then starts from the same state as without. False when there
+  // was nothing to do (every program already drawn in this context, debris
+  // has run, or the build failed).
   bool WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad);
   // GL clean-up: programs, rows, atlas; the failed flag and counters reset.
   void Release();

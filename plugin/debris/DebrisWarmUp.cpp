@@ -3,24 +3,20 @@
 
 #include "debris/DebrisSystem.h"
 #include "gl/GL.h"
-#include "gl/ScopedBindings.h"
 
 namespace orvo::debris {
-namespace {
-void ClearTarget(const gl::RenderTarget& target) {
-  gl::ScopedFBOBinding bind(target.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
-  glViewport(0, 0, target.Width(), target.Height());
-  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-}
-}  // namespace
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   if (!EnsurePrograms()) return false;
   if (simProgram_.Drawn() && atlasProgram_.Drawn() && binProgram_.Drawn() &&
       renderProgram_.Drawn())
     return false;
-  if (!EnsureTargets() || !EnsureTileBins(in.outputWidth, in.outputHeight)) return false;
+  // Once debris has run, its programs have been drawn; its state is never touched here.
+  if (atlas_[0].Exists()) return false;
+  if (!EnsureTargets() || !EnsureTileBins(in.outputWidth, in.outputHeight)) {
+    ReleaseTargets();
+    return false;
+  }
   const MaterialPreset& preset = kMaterialPresets[PresetRowFor(1.0f, 0)];
   const int next = 1 - current_;
 
@@ -62,10 +58,10 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
 
   for (gl::ShaderProgram* p : {&simProgram_, &atlasProgram_, &binProgram_, &renderProgram_})
     p->MarkDrawn();
-  // Back to the state the first debris frame would find: everything cleared.
-  for (auto& pair : rows_)
-    for (auto& row : pair) ClearTarget(row);
-  for (auto& a : atlas_) ClearTarget(a);
+  // The state textures are made, cleared, on the first debris frame, as
+  // without the warm-up; targets of the same formats and sizes meet the code
+  // compiled now.
+  ReleaseTargets();
   return true;
 }
 
