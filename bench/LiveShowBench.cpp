@@ -92,7 +92,8 @@ class Show {
     const hostkit::FrameReport report = s.instance->ProcessFrame(s.input, s.output, options);
     if (!report.Succeeded()) failed_ = true;
     if (hashes_) {
-      std::fprintf(hashes_, "%4d %-28s %016llx\n", frameIndex_, label.c_str(),
+      std::fprintf(hashes_, "%4d %-34s %9.1f ms %016llx\n", frameIndex_, label.c_str(),
+                   1000.0 * report.wallSeconds,
                    static_cast<unsigned long long>(Fnv1a(s.output.ReadRGBA8())));
     }
     ++frameIndex_;

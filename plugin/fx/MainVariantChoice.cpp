@@ -67,12 +67,24 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
 // The first frame of an instance already compiles the frame's programs: it
 // also takes those that a move can need, so that no move compiles any. The
 // full program stands in for every cold variant; the motion reveal's history
-// program and the debris programs are drawn from stand-in textures. In a
+// program, the blit and the debris programs are drawn from stand-in textures. In a
 // context where another instance did this, each is found drawn and skipped.
 void FXBase::WarmUpOpening() {
   if (!shader_.Drawn()) warmCostMs_ = WarmMainProgram(shader_);
   if (motionReveal_)
     fields_->WarmHistoryProgram(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder());
+  if (frame_.path != orvo::fx::OutputPath::Reduced && EnsureBlitProgram() &&
+      !blitProgram_.Drawn()) {
+    const orvo::gl::RenderTarget& scratch = warmUp_.Scratch();
+    orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
+                                    orvo::gl::ScopedFBOBinding::RestorePrevious);
+    glViewport(0, 0, scratch.Width(), scratch.Height());
+    orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
+    orvo::gl::ScopedUnitTexture source(0, warmUp_.ColourPlaceholder());
+    blitProgram_.SetInt("src", 0);
+    quad_.Draw();
+    blitProgram_.MarkDrawn();
+  }
   if (frame_.path != orvo::fx::OutputPath::Debris) {
     orvo::debris::DebrisWarmUp in;
     in.fxTex = warmUp_.ColourPlaceholder();
