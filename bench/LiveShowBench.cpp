@@ -37,6 +37,17 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
   return h;
 }
 
+// Resident memory of the process in MB (llvmpipe keeps textures and compiled
+// code in it), from /proc/self/statm; 0 where it cannot be read.
+double ResidentMB() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0.0;
+  long size = 0, resident = 0;
+  const int read = std::fscanf(f, "%ld %ld", &size, &resident);
+  std::fclose(f);
+  return read == 2 ? static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0) : 0.0;
+}
+
 double Median(std::vector<double> v) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -197,6 +208,7 @@ int main(int argc, char** argv) {
   std::printf("set-up of the first instance %.1f ms; its first frame %.1f ms (%.2f x the %.1f ms "
               "steady frame after it; the slowest of those %.2f x)\n",
               setupFirst, firstFrame, firstFrame / opening, opening, openingSlowest / opening);
+  std::printf("resident memory after the opening frames: %.1f MB\n", ResidentMB());
   std::fprintf(stderr, "  %-28s %8s %8s %6s %6s\n", "move", "first", "steady", "ratio", "slow");
 
   // The scripted moves.
@@ -242,6 +254,7 @@ int main(int argc, char** argv) {
   show.Move(b, "second instance, first frame", [] {});
   std::printf("set-up of a second instance %.3f ms (%.5f x the first)\n", setupSecond,
               setupSecond / setupFirst);
+  std::printf("resident memory at the end of the show: %.1f MB\n", ResidentMB());
 
   const auto& results = show.Results();
   std::printf(
