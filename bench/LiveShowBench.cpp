@@ -205,9 +205,10 @@ int main(int argc, char** argv) {
   const double firstFrame = show.Frame(a, "first frame");
   double openingSlowest = 0.0;
   const double opening = show.SteadyFrames(a, "opening", &openingSlowest);
-  std::printf("set-up of the first instance %.1f ms; its first frame %.1f ms (%.2f x the %.1f ms "
-              "steady frame after it; the slowest of those %.2f x)\n",
-              setupFirst, firstFrame, firstFrame / opening, opening, openingSlowest / opening);
+  std::printf(
+      "set-up of the first instance %.1f ms; its first frame %.1f ms (%.2f x the %.1f ms "
+      "steady frame after it; the slowest of those %.2f x)\n",
+      setupFirst, firstFrame, firstFrame / opening, opening, openingSlowest / opening);
   std::printf("resident memory after the opening frames: %.1f MB\n", ResidentMB());
   std::fprintf(stderr, "  %-28s %8s %8s %6s %6s\n", "move", "first", "steady", "ratio", "slow");
 

@@ -33,8 +33,8 @@ struct DebrisWarmUp {
   unsigned fxTex = 0;  // an RGBA8 texture standing in for the debris intermediate
   unsigned physField = 0;
   unsigned maskField = 0;
-  unsigned motionField = 0;  // 0 when the framework does not own the motion parameters
-  unsigned framebuffer = 0;  // a small RGBA8 scratch target's framebuffer
+  unsigned motionField = 0;               // 0 when the framework does not own the motion parameters
+  unsigned framebuffer = 0;               // a small RGBA8 scratch target's framebuffer
   int outputWidth = 1, outputHeight = 1;  // the output rectangle (sizes the tile bins)
 };
 

@@ -8,8 +8,7 @@ namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   if (!EnsurePrograms()) return false;
-  if (simProgram_.Drawn() && atlasProgram_.Drawn() && binProgram_.Drawn() &&
-      renderProgram_.Drawn())
+  if (simProgram_.Drawn() && atlasProgram_.Drawn() && binProgram_.Drawn() && renderProgram_.Drawn())
     return false;
   // Once debris has run, its programs have been drawn; its state is never touched here.
   if (atlas_[0].Exists()) return false;

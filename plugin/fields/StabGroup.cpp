@@ -41,8 +41,8 @@ bool AnalysisFields::EnsureHistoryTargets() {
   return true;
 }
 
-bool AnalysisFields::WarmHistoryProgram(const gl::ScreenQuad& quad,
-                                        const gl::RenderTarget& scratch, unsigned placeholder) {
+bool AnalysisFields::WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                                        unsigned placeholder) {
   if (historyProgramFailed_ || historyProgram_.Drawn()) return false;
   if (!historyProgram_.IsReady()) {
     historyProgramFailed_ =

@@ -33,8 +33,8 @@ orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off && shader_.Drawn()) {
     if (mainVariants_.Cold(features)) coldVariant_ = features;
   } else if (!variant) {
-    variant = mainVariants_.Program(features, VertexShaderText(),
-                                    [this] { return MainFragmentText(); });
+    variant =
+        mainVariants_.Program(features, VertexShaderText(), [this] { return MainFragmentText(); });
   }
   orvo::gl::ShaderProgram& program = variant ? *variant : shader_;
   // Quiet: nothing changed since the previous frame and nothing compiles now.
@@ -123,9 +123,8 @@ void FXBase::WarmUpColdVariant() {
   orvo::gl::ShaderProgram* program = mainVariants_.Finished(features);
   if (!program) {
     if (!mainVariants_.Cold(features)) coldVariant_.reset();  // the build failed
-    warmCostMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                            start)
-                      .count();
+    warmCostMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return;
   }
   coldVariant_.reset();

@@ -226,9 +226,9 @@ void FXBase::DrawMainPass() {
   quad_.Draw();
   program.MarkDrawn();
   if (quietFrame_) {
-    quietFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              frameStart_)
-                        .count();
+    quietFrameMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_)
+            .count();
   }
   AfterMainDraw();
   WarmUpAfterMainDraw(program);

@@ -239,7 +239,8 @@ int CompiledAheadShow() {
           "differs from the frame compiled on first use");
     if (step == 0 && i == 0) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
     if (step == 1 && i == 0)
-      check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr, "variant drawn on the move");
+      check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr,
+            "variant drawn on the move");
     if (step == 1 && i == 1)
       check(rig.Effect().MainVariantPrograms().Warm(relief) != nullptr, "variant not warmed");
     ++frame;
