@@ -1,4 +1,6 @@
 // The debris programs drawn once before debris is first switched on.
+#include <initializer_list>
+
 #include "debris/DebrisSystem.h"
 #include "gl/GL.h"
 
@@ -6,16 +8,11 @@ namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   if (!EnsurePrograms()) return false;
-  // The compositing a debris frame will draw: through the tile bins when
-  // their programs built, else the one that visits every piece.
-  const bool binned = binProgram_.IsReady() && binnedRenderProgram_.IsReady();
-  gl::ShaderProgram& render = binned ? binnedRenderProgram_ : allPiecesProgram_;
-  if (simProgram_.Drawn() && atlasProgram_.Drawn() && (!binned || binProgram_.Drawn()) &&
-      render.Drawn())
+  if (simProgram_.Drawn() && atlasProgram_.Drawn() && binProgram_.Drawn() && renderProgram_.Drawn())
     return false;
   // Once debris has run, its programs have been drawn; its state is never touched here.
   if (atlas_[0].Exists()) return false;
-  if (!EnsureTargets() || (binned && !EnsureTileBins(in.outputWidth, in.outputHeight))) {
+  if (!EnsureTargets() || !EnsureTileBins(in.outputWidth, in.outputHeight)) {
     ReleaseTargets();
     return false;
   }
@@ -37,17 +34,16 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   AtlasValues atlas;
   atlas.fxTex = in.fxTex;
   atlas.prevAtlas = atlas_[current_].Texture();
-  for (int r = 0; r < kStateRowCount; ++r) atlas.rows[r] = rows_[r][next].Texture();
+  atlas.row0 = rows_[0][next].Texture();
+  atlas.row2 = rows_[2][next].Texture();
   DrawAtlasCapture(atlasProgram_, quad, atlas_[next], atlas);
 
-  if (binned) {
-    TileBinValues bins;
-    for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = rows_[r][next].Texture();
-    bins.preset = &preset;
-    bins.outputSize[0] = in.outputWidth;
-    bins.outputSize[1] = in.outputHeight;
-    DrawTileBins(binProgram_, quad, tileBins_, bins);
-  }
+  TileBinValues bins;
+  for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = rows_[r][next].Texture();
+  bins.preset = &preset;
+  bins.outputSize[0] = in.outputWidth;
+  bins.outputSize[1] = in.outputHeight;
+  DrawTileBins(binProgram_, quad, tileBins_, bins);
 
   CompositeValues comp;
   comp.fxTex = in.fxTex;
@@ -56,13 +52,11 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   comp.preset = &preset;
   comp.framebuffer = in.framebuffer;
   comp.viewport[2] = comp.viewport[3] = 1;
-  if (binned) comp.tileBins = tileBins_.Texture();
-  DrawComposite(render, quad, comp);
+  comp.tileBins = tileBins_.Texture();
+  DrawComposite(renderProgram_, quad, comp);
 
-  simProgram_.MarkDrawn();
-  atlasProgram_.MarkDrawn();
-  if (binned) binProgram_.MarkDrawn();
-  render.MarkDrawn();
+  for (gl::ShaderProgram* p : {&simProgram_, &atlasProgram_, &binProgram_, &renderProgram_})
+    p->MarkDrawn();
   // The state textures are made, cleared, on the first debris frame, as
   // without the warm-up; targets of the same formats and sizes meet the code
   // compiled now.
