@@ -41,21 +41,6 @@ bool AnalysisFields::EnsureHistoryTargets() {
   return true;
 }
 
-bool AnalysisFields::WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
-                                        unsigned placeholder) {
-  if (historyProgramFailed_ || historyProgram_.Drawn()) return false;
-  if (!historyProgram_.IsReady()) {
-    historyProgramFailed_ =
-        !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
-    if (historyProgramFailed_) return true;
-  }
-  RevealHistoryValues hist;
-  hist.current = hist.previous = hist.history = placeholder;
-  DrawRevealHistoryPass(historyProgram_, quad, scratch, hist);
-  historyProgram_.MarkDrawn();
-  return true;
-}
-
 unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& quad) {
   const bool smoothAlpha = in.personScope && in.edgeSmooth > 0.001f;
   if (!smoothAlpha && !in.motionOn) {
