@@ -53,8 +53,10 @@ class ScopedUBOBinding : public ScopedBufferBinding {
 // While a frame runs, the framebuffer bindings as the plugin set them: the
 // frame reads the host's once at its start, and the scoped bindings below
 // then know what to put back without asking GL (each question is a round
-// trip on threaded drivers). Outside a frame they ask. Per thread, as the
-// bindings belong to the context current on it.
+// trip on threaded drivers). Outside a frame they ask. One record for the
+// process: frames run one at a time under the dispatch's process-wide lock
+// (and a thread-local one would make the library need the dynamic loader's
+// TLS entry point).
 class FramebufferTracking {
  public:
   static void Begin(GLuint draw, GLuint read) { State() = Bindings{true, draw, read}; }
@@ -66,7 +68,7 @@ class FramebufferTracking {
     GLuint read = 0;
   };
   static Bindings& State() {
-    static thread_local Bindings bindings;
+    static Bindings bindings;
     return bindings;
   }
 };
