@@ -5,9 +5,9 @@
 
 #include "fx/FXBase.h"
 #include "fx/diagnostics/PassTimers.h"
-#include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/Report.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
@@ -132,7 +132,9 @@ bool FXBase::EnsureBlitProgram() {
   if (blitProgram_.IsReady()) return true;
   if (blitFailed_) return false;
   const char* fragment = blitFragmentText_ ? blitFragmentText_ : orvo::glsl::kBlitFS;
-  if (!blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) {
+  if (blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) {
+    orvo::gl::SetSamplerUnits(blitProgram_, {{"src", 0}});
+  } else {
     blitFailed_ = true;
     orvo::gl::ReportDegradation("Render scale", "the blit program did not compile; frames are "
                                                 "drawn at full size");
@@ -184,7 +186,6 @@ void FXBase::RunBlit() {
   RestoreOutputViewport();
   orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
   orvo::gl::ScopedUnitTexture source(0, reducedTarget_.Target()->Texture());
-  blitProgram_.SetInt("src", 0);
   quad_.Draw();
 }
 
@@ -192,8 +193,6 @@ void FXBase::DrawMainPass() {
   using orvo::gl::ScopedUnitTexture;
   FrameValues& f = frame_;
   orvo::gl::ShaderProgram& program = MainProgramForFrame();
-
-  orvo::fx::AssignSamplerUnits(program);
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
   program.SetFloat2("fieldTexel", f.fieldTexel[0], f.fieldTexel[1]);
