@@ -1,9 +1,15 @@
 // The atlas capture: one 384 x 256 draw into the non-current atlas.
 #include "debris/DebrisPasses.h"
 #include "gl/GL.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 
 namespace orvo::debris {
+
+void SetAtlasSamplers(gl::ShaderProgram& program) {
+  SetStateRowSamplers(program, kAtlasRowUnits);
+  gl::SetSamplerUnits(program, {{"fxTex", 0}, {"prevAtlas", 1}});
+}
 
 void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                       const gl::RenderTarget& target, const AtlasValues& v) {
@@ -12,9 +18,7 @@ void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture fx(0, v.fxTex);
   gl::ScopedUnitTexture prev(1, v.prevAtlas);
-  const StateRowBinding rows = BindStateRows(program, v.rows, {2, kNoUnit, 3, kNoUnit});
-  program.SetInt("fxTex", 0);
-  program.SetInt("prevAtlas", 1);
+  const StateRowBinding rows = BindStateRows(v.rows, kAtlasRowUnits);
   program.SetFloat("aspect", v.aspect);
   quad.Draw();
 }

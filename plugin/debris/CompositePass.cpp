@@ -2,9 +2,15 @@
 // output rectangle; it also scales the reduced-size effect image up.
 #include "debris/DebrisPasses.h"
 #include "gl/GL.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 
 namespace orvo::debris {
+
+void SetCompositeSamplers(gl::ShaderProgram& program) {
+  SetStateRowSamplers(program, kCompositeRowUnits);
+  gl::SetSamplerUnits(program, {{"fxTex", 0}, {"atlasTex", 1}, {"tileBins", 6}});
+}
 
 void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                    const CompositeValues& v) {
@@ -14,9 +20,7 @@ void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture fx(0, v.fxTex);
   gl::ScopedUnitTexture atlas(1, v.atlas);
-  const StateRowBinding rows = BindStateRows(program, v.rows, {2, 3, 4, 5});
-  program.SetInt("fxTex", 0);
-  program.SetInt("atlasTex", 1);
+  const StateRowBinding rows = BindStateRows(v.rows, kCompositeRowUnits);
   program.SetFloat("aspect", v.aspect);
   program.SetFloat("ptime", v.ptime);
   program.SetFloat("mLife", p.mLife);
@@ -31,7 +35,6 @@ void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   program.SetInt("mShape", p.mShape);
   gl::ScopedUnitTexture bins(6, v.tileBins);
   if (v.tileBins != 0) {
-    program.SetInt("tileBins", 6);
     program.SetInt("tilePixels", kTilePixels);
     glUniform2i(program.UniformLocation("tileOrigin"), v.viewport[0], v.viewport[1]);
   }

@@ -21,12 +21,25 @@ inline constexpr int kAtlasHeight = 256;  // 8 tiles of 32 texels
 inline constexpr int kNoUnit = -1;
 using StateRowUnits = std::array<int, kStateRowCount>;
 
-// The state rows bound on their units for a pass, with its samplers s0Tex to
-// s3Tex pointing at them; unbound when it goes out of scope.
+// Each pass's units: the state rows and its other inputs.
+inline constexpr StateRowUnits kSimulationRowUnits = {1, 2, 3, 7};
+inline constexpr StateRowUnits kAtlasRowUnits = {2, kNoUnit, 3, kNoUnit};
+inline constexpr StateRowUnits kTileBinRowUnits = {0, 1, 2, 3};
+inline constexpr StateRowUnits kCompositeRowUnits = {2, 3, 4, 5};
+
+// The sampler uniforms of each pass's program, set once after it links.
+void SetSimulationSamplers(gl::ShaderProgram& program);
+void SetAtlasSamplers(gl::ShaderProgram& program);
+void SetTileBinSamplers(gl::ShaderProgram& program);
+void SetCompositeSamplers(gl::ShaderProgram& program);  // both compositing programs
+// s0Tex to s3Tex pointing at the units of a pass's rows.
+void SetStateRowSamplers(gl::ShaderProgram& program, const StateRowUnits& units);
+
+// The state rows bound on their units for a pass (its samplers point at
+// them since link); unbound when it goes out of scope.
 class StateRowBinding {
  public:
-  StateRowBinding(gl::ShaderProgram& program, const unsigned (&rows)[kStateRowCount],
-                  const StateRowUnits& units);
+  StateRowBinding(const unsigned (&rows)[kStateRowCount], const StateRowUnits& units);
   ~StateRowBinding();
   StateRowBinding(const StateRowBinding&) = delete;
   StateRowBinding& operator=(const StateRowBinding&) = delete;
@@ -36,10 +49,9 @@ class StateRowBinding {
 };
 
 // Binds the rows a pass reads; the result unbinds them.
-[[nodiscard]] inline StateRowBinding BindStateRows(gl::ShaderProgram& program,
-                                                   const unsigned (&rows)[kStateRowCount],
+[[nodiscard]] inline StateRowBinding BindStateRows(const unsigned (&rows)[kStateRowCount],
                                                    const StateRowUnits& units) {
-  return StateRowBinding(program, rows, units);
+  return StateRowBinding(rows, units);
 }
 
 struct SimulationValues {

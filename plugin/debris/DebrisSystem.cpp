@@ -63,6 +63,9 @@ bool DebrisSystem::EnsurePrograms() {
                                     "compile; off until the GL context is set up again");
     return false;
   }
+  SetSimulationSamplers(simProgram_);
+  SetAtlasSamplers(atlasProgram_);
+  SetCompositeSamplers(allPiecesProgram_);
   const bool binned =
       binProgram_.Compile(kPassVS, Text(DebrisProgram::Bins, orvo::glsl::kDebrisBinFS)) &&
       binnedRenderProgram_.Compile(kPassVS,
@@ -72,6 +75,9 @@ bool DebrisSystem::EnsurePrograms() {
     binnedRenderProgram_.Release();
     gl::ReportDegradation("Debris tile bins",
                           "their programs did not compile; the compositing visits every piece");
+  } else {
+    SetTileBinSamplers(binProgram_);
+    SetCompositeSamplers(binnedRenderProgram_);
   }
   return true;
 }

@@ -2,23 +2,25 @@
 // once per state row (GL 4.1 programs here write one colour each).
 #include "debris/DebrisPasses.h"
 #include "gl/GL.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 
 namespace orvo::debris {
+
+void SetSimulationSamplers(gl::ShaderProgram& program) {
+  SetStateRowSamplers(program, kSimulationRowUnits);
+  gl::SetSamplerUnits(program, {{"fxTex", 0}, {"physTex", 4}, {"fieldTex", 5}, {"motionTex", 6}});
+}
 
 void DrawSimulation(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                     gl::RenderTarget* const next[kStateRowCount], const SimulationValues& v) {
   const MaterialPreset& p = *v.preset;
   gl::ScopedShaderBinding use(program.Name());
   gl::ScopedUnitTexture fx(0, v.fxTex);
-  const StateRowBinding rows = BindStateRows(program, v.rows, {1, 2, 3, 7});
+  const StateRowBinding rows = BindStateRows(v.rows, kSimulationRowUnits);
   gl::ScopedUnitTexture phys(4, v.physField);
   gl::ScopedUnitTexture field(5, v.maskField);
   gl::ScopedUnitTexture motion(6, v.motionField);
-  program.SetInt("fxTex", 0);
-  program.SetInt("physTex", 4);
-  program.SetInt("fieldTex", 5);
-  program.SetInt("motionTex", 6);
   program.SetFloat("useMotion", v.useMotion ? 1.0f : 0.0f);
   program.SetFloat("dt", v.dt);
   program.SetFloat("amount", v.amount);

@@ -1,19 +1,23 @@
 // The state rows' bindings, shared by the four debris passes.
 #include "debris/DebrisPasses.h"
 #include "gl/GL.h"
+#include "gl/SamplerUnits.h"
 
 namespace orvo::debris {
 
-StateRowBinding::StateRowBinding(gl::ShaderProgram& program,
-                                 const unsigned (&rows)[kStateRowCount],
+void SetStateRowSamplers(gl::ShaderProgram& program, const StateRowUnits& units) {
+  static const char* const kSamplers[kStateRowCount] = {"s0Tex", "s1Tex", "s2Tex", "s3Tex"};
+  for (int r = 0; r < kStateRowCount; ++r)
+    if (units[r] != kNoUnit) gl::SetSamplerUnits(program, {{kSamplers[r], units[r]}});
+}
+
+StateRowBinding::StateRowBinding(const unsigned (&rows)[kStateRowCount],
                                  const StateRowUnits& units)
     : units_(units) {
-  static const char* const kSamplers[kStateRowCount] = {"s0Tex", "s1Tex", "s2Tex", "s3Tex"};
   for (int r = 0; r < kStateRowCount; ++r) {
     if (units_[r] == kNoUnit) continue;
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(units_[r]));
     glBindTexture(GL_TEXTURE_2D, rows[r]);
-    program.SetInt(kSamplers[r], units_[r]);
   }
   glActiveTexture(GL_TEXTURE0);
 }

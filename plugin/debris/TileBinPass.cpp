@@ -2,9 +2,14 @@
 // compositing, so that each pixel visits only the pieces near it.
 #include "debris/DebrisPasses.h"
 #include "gl/GL.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 
 namespace orvo::debris {
+
+void SetTileBinSamplers(gl::ShaderProgram& program) {
+  SetStateRowSamplers(program, kTileBinRowUnits);
+}
 
 void DrawTileBins(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                   const gl::RenderTarget& bins, const TileBinValues& v) {
@@ -12,7 +17,7 @@ void DrawTileBins(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedFBOBinding bind(bins.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, bins.Width(), bins.Height());
   gl::ScopedShaderBinding use(program.Name());
-  const StateRowBinding rows = BindStateRows(program, v.rows, {0, 1, 2, 3});
+  const StateRowBinding rows = BindStateRows(v.rows, kTileBinRowUnits);
   program.SetFloat("aspect", v.aspect);
   program.SetFloat("lastDt", v.lastDt);
   program.SetFloat("mStretch", p.mStretch);

@@ -16,21 +16,26 @@ AnalysisFields::~AnalysisFields() = default;
 // Every program of the fields, in the order GL set-up compiles them; the
 // full-resolution history is built on first use instead.
 std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
-  return {{&maskProgram_, glsl::kMaskFS, true},
-          {&blurProgram_, glsl::kFieldBlurFS, true},
-          {&smoothingProgram_, glsl::kMaskSmoothFS, true},
-          {&stabiliserProgram_, glsl::kStabiliserFS, true},
-          {&motionProgram_, glsl::kMotionFieldFS, motionEnabled_},
-          {&physicsProgram_, glsl::kPhysicsFS, true},
-          {&inertiaProgram_, glsl::kInertiaFS, genericInertia_},
-          {&historyProgram_, glsl::kRevealHistoryFS, false}};
+  return {{&maskProgram_, glsl::kMaskFS, true, {{"inputTexture", 0}}},
+          {&blurProgram_, glsl::kFieldBlurFS, true, {{"src", 0}}},
+          {&smoothingProgram_, glsl::kMaskSmoothFS, true, {{"curTex", 0}, {"prevTex", 1}}},
+          {&stabiliserProgram_, glsl::kStabiliserFS, true, {{"inputTexture", 0}, {"prevTex", 1}}},
+          {&motionProgram_, glsl::kMotionFieldFS, motionEnabled_,
+           {{"inputTexture", 0}, {"prevTex", 1}}},
+          {&physicsProgram_, glsl::kPhysicsFS, true,
+           {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
+          {&inertiaProgram_, glsl::kInertiaFS, genericInertia_, {{"physTex", 0}}},
+          {&historyProgram_, glsl::kRevealHistoryFS, false,
+           {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}};
 }
 
 bool AnalysisFields::Init(const std::function<bool()>& beforePhysics) {
   for (const ProgramSlot& slot : Programs()) {
     // The framework's memory programs are compiled between motion and physics.
     if (slot.program == &physicsProgram_ && beforePhysics && !beforePhysics()) return false;
-    if (slot.atSetUp && !slot.program->Compile(glsl::kPassVS, nullptr, slot.fragment)) return false;
+    if (!slot.atSetUp) continue;
+    if (!slot.program->Compile(glsl::kPassVS, nullptr, slot.fragment)) return false;
+    gl::SetSamplerUnits(*slot.program, slot.samplers);
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "fields/TargetPair.h"
 #include "gl/RenderTarget.h"
 #include "gl/ScreenQuad.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ShaderProgram.h"
 
 namespace orvo::fields {
@@ -112,6 +113,7 @@ class AnalysisFields {
     gl::ShaderProgram* program;
     const char* fragment;  // drawn with the pass vertex stage
     bool atSetUp;          // compiled at GL set-up (else on first use)
+    std::vector<gl::SamplerUnit> samplers;  // set once after link
   };
   std::vector<ProgramSlot> Programs();
 

@@ -10,7 +10,6 @@ void DrawBlur(gl::ShaderProgram& program, const gl::ScreenQuad& quad, unsigned s
               const gl::RenderTarget& target, float dirX, float dirY, float passIndex) {
   PassScope pass(target, program);
   gl::ScopedUnitTexture src(0, source);
-  program.SetInt("src", 0);
   program.SetFloat2("dir", dirX, dirY);
   program.SetFloat("passIndex", passIndex);
   quad.Draw();

@@ -8,7 +8,6 @@ void DrawInertiaPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                      const gl::RenderTarget& target, unsigned physField, float aspYX) {
   PassScope pass(target, program);
   gl::ScopedUnitTexture phys(0, physField);
-  program.SetInt("physTex", 0);
   program.SetFloat("aspYX", aspYX);
   quad.Draw();
 }

@@ -8,7 +8,6 @@ void DrawMaskPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                   const gl::RenderTarget& rawField, const MaskPassValues& values) {
   PassScope pass(rawField, program);
   gl::ScopedUnitTexture input(0, values.input);
-  program.SetInt("inputTexture", 0);
   program.SetFloat2("maxUV", values.maxUV[0], values.maxUV[1]);
   program.SetFloat2("fieldTexel", values.fieldTexel[0], values.fieldTexel[1]);
   program.SetFloat("maskMode", values.maskMode);

@@ -9,8 +9,6 @@ void DrawMotionFieldPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   PassScope pass(target, program);
   gl::ScopedUnitTexture input(0, values.input);
   gl::ScopedUnitTexture previous(1, values.previous);
-  program.SetInt("inputTexture", 0);
-  program.SetInt("prevTex", 1);
   program.SetFloat2("maxUV", values.maxUV[0], values.maxUV[1]);
   program.SetFloat2("fieldTexel", values.fieldTexel[0], values.fieldTexel[1]);
   program.SetFloat("sens", values.sens);

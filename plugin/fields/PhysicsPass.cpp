@@ -15,9 +15,6 @@ void DrawPhysicsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad, uns
   gl::ScopedUnitTexture field(0, values.maskField);
   gl::ScopedUnitTexture phys(1, values.physField);
   gl::ScopedUnitTexture spring(2, values.springField);
-  program.SetInt("fieldTex", 0);
-  program.SetInt("physTex", 1);
-  program.SetInt("physVTex", 2);
   program.SetFloat2("fieldTexel", values.fieldTexel[0], values.fieldTexel[1]);
   program.SetFloat("dt", values.dt);
   program.SetFloat("warm", values.warm ? 1.f : 0.f);

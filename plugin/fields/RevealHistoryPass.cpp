@@ -10,9 +10,6 @@ void DrawRevealHistoryPass(gl::ShaderProgram& program, const gl::ScreenQuad& qua
   gl::ScopedUnitTexture current(0, values.current);
   gl::ScopedUnitTexture previous(1, values.previous);
   gl::ScopedUnitTexture history(2, values.history);
-  program.SetInt("curTex", 0);
-  program.SetInt("prevTex", 1);
-  program.SetInt("histTex", 2);
   program.SetFloat2("texel", values.texel[0], values.texel[1]);
   program.SetFloat("thr", values.threshold);
   program.SetFloat("decay", values.decay);

@@ -9,8 +9,6 @@ void DrawSmoothingPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   PassScope pass(target, program);
   gl::ScopedUnitTexture current(0, values.current);
   gl::ScopedUnitTexture previous(1, values.previous);
-  program.SetInt("curTex", 0);
-  program.SetInt("prevTex", 1);
   program.SetFloat("amin", values.amin);
   program.SetFloat("warm", values.warm ? 1.f : 0.f);
   quad.Draw();

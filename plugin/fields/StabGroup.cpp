@@ -32,6 +32,8 @@ bool AnalysisFields::EnsureHistoryTargets() {
   if (!historyProgram_.IsReady() && !historyProgramFailed_) {
     historyProgramFailed_ =
         !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
+    for (const ProgramSlot& slot : Programs())
+      if (slot.program == &historyProgram_) gl::SetSamplerUnits(historyProgram_, slot.samplers);
   }
   if (!historyProgram_.IsReady()) return false;
   if (historyPair_.BothExist()) return true;

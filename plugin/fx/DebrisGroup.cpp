@@ -24,9 +24,9 @@ void FXBase::RunDebris() {
   FrameValues& f = frame_;
   if (f.path != orvo::fx::OutputPath::Debris) return;
   orvo::debris::DebrisParams raw = f.debris;
-  raw.collide = ParamValue("Collide", 1.0f);
-  raw.ground = ParamValue("Ground", 1.0f);
-  raw.inertia = ParamValue("Inertia", 1.0f);
+  raw.collide = f.params.collide;
+  raw.ground = f.params.ground;
+  raw.inertia = f.params.inertia;
   f.debris = orvo::debris::SanitiseDebrisParams(raw);
 
   orvo::debris::DebrisFrame d;

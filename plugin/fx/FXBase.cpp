@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fx/diagnostics/PassTimers.h"
+#include "fx/SamplerUnits.h"
 #include "fx/ShaderAssembly.h"
 
 namespace {
@@ -96,6 +97,7 @@ void FXBase::Finalise(const std::string& effectText, int make3D, int defaultMate
 
 FFResult FXBase::Init() {
   if (!fields_) return FF_FAIL;  // Finalise was never called
+  orvo::fx::AssignSamplerUnits(shader_);
   contexts_.Note();
   // The memory programs go between the motion and the physics programs.
   const auto compileMemories = [this] {

@@ -9,6 +9,7 @@
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
 #include "fx/FrameDecisions.h"
+#include "fx/FrameParams.h"
 #include "fx/HostGLState.h"
 #include "fx/MainVariants.h"
 #include "fx/memories/Memories.h"
@@ -41,6 +42,8 @@ struct FrameValues {
   int mainWidth = 0, mainHeight = 0;  // size of the off-screen main target, 0 on the direct path
   unsigned hostFramebuffer = 0;       // the host's draw binding at frame start
   orvo::debris::DebrisParams debris;  // debris parameters as read in "main", sanitised
+  orvo::fx::FrameParams params;       // every parameter, read once before any group runs
+  orvo::fx::MemoryFrame memory;       // what "hist", "pre" and "state" read, fixed in "hist"
 };
 
 class FXBase : public ffglqs::Effect {
@@ -104,7 +107,9 @@ class FXBase : public ffglqs::Effect {
   void RunStabiliser();
   void RunFields();
   orvo::fx::MemoryFrame MemoryFrameValues() const;
-  void RunMemories();
+  void RunHistory();
+  void RunPre();
+  void RunState();
   void PerfFrameStart();
   void PerfFrameEnd(int width, int height, float renderScale);
   void RunMain();
@@ -113,6 +118,8 @@ class FXBase : public ffglqs::Effect {
 
   void DrawMainPass();
   orvo::gl::ShaderProgram& MainProgramForFrame();
+  // Defined in FrameStart.cpp.
+  void ReadFrameParams();
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;

@@ -1,7 +1,6 @@
 // The frame's memory groups "hist", "pre" and "state", and the per-frame
 // hooks of the performance log.
 #include "fx/FXBase.h"
-#include "fx/diagnostics/PassTimers.h"
 #include "gl/GL.h"
 
 orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
@@ -25,30 +24,33 @@ orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
   // previous frame's count at a bar wrap.
   m.beatClock = beatBars_ + BarPhase();
   m.echoInterval =
-      orvo::fx::EchoInterval(HasParam("Delay"), ParamValue("Delay", 0.0f), memory_.historyInterval);
+      orvo::fx::EchoInterval(f.params.hasDelay, f.params.delay, memory_.historyInterval);
   return m;
 }
 
-void FXBase::RunMemories() {
-  using orvo::fx::PassTimerBegin;
-  PassTimerBegin(orvo::fx::kHist);
-  if (!memories_) {
-    PassTimerBegin(orvo::fx::kPre);
-    PassTimerBegin(orvo::fx::kState);
-    return;
-  }
-  const orvo::fx::MemoryFrame m = MemoryFrameValues();
-  const auto send = [this](orvo::gl::ShaderProgram& program) {
+// "hist" is the first memory group: the values all three read are fixed here.
+void FXBase::RunHistory() {
+  if (!memories_) return;
+  frame_.memory = MemoryFrameValues();
+  memories_->RunHistory(frame_.memory, quad_);
+  RestoreOutputViewport();
+}
+
+void FXBase::RunPre() {
+  if (!memories_) return;
+  memories_->RunPre(frame_.memory, quad_, [this](orvo::gl::ShaderProgram& program) {
     SendDefaultUniforms(program);
     SendParams(program);
-  };
-  memories_->RunHistory(m, quad_);
+  });
   RestoreOutputViewport();
-  PassTimerBegin(orvo::fx::kPre);
-  memories_->RunPre(m, quad_, send);
-  RestoreOutputViewport();
-  PassTimerBegin(orvo::fx::kState);
-  memories_->RunState(m, quad_, send);
+}
+
+void FXBase::RunState() {
+  if (!memories_) return;
+  memories_->RunState(frame_.memory, quad_, [this](orvo::gl::ShaderProgram& program) {
+    SendDefaultUniforms(program);
+    SendParams(program);
+  });
   RestoreOutputViewport();
   glUseProgram(0);
 }

@@ -6,14 +6,14 @@
 
 orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
   orvo::fx::MainFeatures m;
-  m.inertia = genericInertia_ && ParamValue("Inertia", 1.0f) > 0.0f;
+  const orvo::fx::FrameParams& p = frame_.params;
+  m.inertia = genericInertia_ && p.inertia > 0.0f;
   m.inertiaField =
       genericInertia_ && frame_.largeFrame && fields_ && fields_->InertiaPreRanThisFrame();
-  m.relief = make3D_ && ParamValue("Studio_3D", 0.0f) > 0.001f;
-  m.reveal = motionReveal_ && ParamValue("Motion_Mode", 0.0f) > 0.5f &&
-             ParamValue("Motion", 1.0f) > 0.001f;
+  m.relief = make3D_ && p.studio3D > 0.001f;
+  m.reveal = p.motionReveal;
   // Written as the shader's early return is, so that NaN keeps the block.
-  m.volume = !HasParam("Volume_3D") || !(ParamValue("Volume_3D", 1.0f) <= 0.001f);
+  m.volume = !p.hasVolume3D || !(p.volume3D <= 0.001f);
   return m;
 }
 

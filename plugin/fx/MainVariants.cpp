@@ -1,5 +1,6 @@
 #include "fx/MainVariants.h"
 
+#include "fx/SamplerUnits.h"
 #include "gl/Report.h"
 #include "gl/ShaderText.h"
 
@@ -37,6 +38,7 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
                           "it did not link; the full main program draws those frames");
     return nullptr;
   }
+  AssignSamplerUnits(program);
   return &program;
 }
 

@@ -5,33 +5,34 @@
 
 #include "fx/FXBase.h"
 #include "fx/diagnostics/PassTimers.h"
-#include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/Report.h"
+#include "gl/SamplerUnits.h"
 #include "gl/ScopedBindings.h"
 #include "orvo_core_texts.h"
 
 using orvo::fx::OutputPath;
-using orvo::fx::PassTimerBegin;
-using orvo::fx::PassTimerReport;
 using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
   if (!BeginFrame(record, host)) return FF_FAIL;
   PerfFrameStart();
-  PassTimerBegin(orvo::fx::kStab);
-  RunStabiliser();
-  PassTimerBegin(orvo::fx::kFields);
-  RunFields();
-  // "hist", "pre" and "state": the optional memories, each under its timer.
-  RunMemories();
-  PassTimerBegin(orvo::fx::kMain);
-  RunMain();
-  PassTimerBegin(orvo::fx::kBlit);
-  RunBlit();
-  PassTimerBegin(orvo::fx::kDebris);
-  RunDebris();
-  PassTimerReport();
+  // Each group under its timer, in frame order.
+  using Group = void (FXBase::*)();
+  static constexpr struct {
+    orvo::fx::PassGroup timer;
+    Group run;
+  } kGroups[] = {
+      {orvo::fx::kStab, &FXBase::RunStabiliser}, {orvo::fx::kFields, &FXBase::RunFields},
+      {orvo::fx::kHist, &FXBase::RunHistory},    {orvo::fx::kPre, &FXBase::RunPre},
+      {orvo::fx::kState, &FXBase::RunState},     {orvo::fx::kMain, &FXBase::RunMain},
+      {orvo::fx::kBlit, &FXBase::RunBlit},       {orvo::fx::kDebris, &FXBase::RunDebris},
+  };
+  for (const auto& group : kGroups) {
+    orvo::fx::PassTimerBegin(group.timer);
+    (this->*group.run)();
+  }
+  orvo::fx::PassTimerReport();
   PerfFrameEnd(frame_.outWidth, frame_.outHeight, frame_.renderScale);
   glActiveTexture(GL_TEXTURE1);
   return FF_SUCCESS;
@@ -59,9 +60,11 @@ bool FXBase::BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameSt
 
   if (!fields_->EnsureFieldTargets(orvo::fx::kFieldWidth, f.fieldHeight)) return false;
 
-  f.maskMode = ParamValue("Mask_Source", 0.0f);
-  if (HasParam("Scope") && ParamValue("Scope", 1.0f) < 0.5f) f.maskMode = 2.0f;
-  f.lumaKey = ParamValue("Luma_Key", 0.12f);
+  ReadFrameParams();
+  const orvo::fx::FrameParams& p = f.params;
+  f.maskMode = p.maskSource;
+  if (p.hasScope && p.scope < 0.5f) f.maskMode = 2.0f;
+  f.lumaKey = p.lumaKey;
 
   f.outX = host.viewport[0];
   f.outY = host.viewport[1];
@@ -69,8 +72,8 @@ bool FXBase::BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameSt
   f.outHeight = host.viewport[3];
   f.hostFramebuffer = host.drawFramebuffer;
 
-  f.renderScale = orvo::fx::RenderScaleFor(
-      HasParam("Render_Scale"), ParamValue("Render_Scale", 0.0f), f.outWidth, f.outHeight);
+  f.renderScale =
+      orvo::fx::RenderScaleFor(p.hasRenderScale, p.renderScale, f.outWidth, f.outHeight);
   f.renderWidth = orvo::fx::RenderSizeFor(f.outWidth, f.renderScale);
   f.renderHeight = orvo::fx::RenderSizeFor(f.outHeight, f.renderScale);
   f.renderHeightUnclamped =
@@ -85,6 +88,7 @@ bool FXBase::BeginFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameSt
 
 void FXBase::RunStabiliser() {
   FrameValues& f = frame_;
+  const orvo::fx::FrameParams& p = f.params;
   orvo::fields::StabInputs in;
   in.hostInput = f.input.Handle;
   in.hardwareWidth = static_cast<int>(f.input.HardwareWidth);
@@ -92,14 +96,11 @@ void FXBase::RunStabiliser() {
   in.reducedScale = orvo::fx::IsReducedScale(f.renderScale);
   in.renderWidth = f.renderWidth;
   in.renderHeight = f.renderHeight;
-  in.personScope = !HasParam("Scope") || ParamValue("Scope", 1.0f) >= 0.5f;
-  in.edgeSmooth = ParamValue("Edge_Smooth", 0.8f);
-  if (motionReveal_) {
-    in.motionOn = motionEnabled_ && ParamValue("Motion_Mode", 0.0f) > 0.5f &&
-                  ParamValue("Motion", 1.0f) > 0.001f;
-  }
-  in.motionSens = ParamValue("Motion_Sens", 0.6f);
-  in.motionDecay = ParamValue("Motion_Decay", 0.92f);
+  in.personScope = !p.hasScope || p.scope >= 0.5f;
+  in.edgeSmooth = p.edgeSmooth;
+  in.motionOn = motionEnabled_ && p.motionReveal;
+  in.motionSens = p.stabMotionSens;
+  in.motionDecay = p.stabMotionDecay;
   f.personScope = in.personScope;
   f.edgeSmooth = in.edgeSmooth;
   f.frameInput = fields_->RunStab(in, quad_);
@@ -114,10 +115,10 @@ void FXBase::RunFields() {
   in.maskMode = f.maskMode;
   in.lumaKey = f.lumaKey;
   in.edgeSmooth = f.edgeSmooth;
-  in.motionSens = ParamValue("Motion_Sens", 0.5f);
-  in.motionDecay = ParamValue("Motion_Decay", 0.9f);
+  in.motionSens = f.params.fieldsMotionSens;
+  in.motionDecay = f.params.fieldsMotionDecay;
   in.hostTime = HostTime();
-  in.inertia = ParamValue("Inertia", 1.0f);
+  in.inertia = f.params.inertia;
   in.largeFrame = f.largeFrame;
   in.aspYX =
       static_cast<float>(f.viewportHeight) / static_cast<float>(std::max(1, f.viewportWidth));
@@ -131,7 +132,9 @@ bool FXBase::EnsureBlitProgram() {
   if (blitProgram_.IsReady()) return true;
   if (blitFailed_) return false;
   const char* fragment = blitFragmentText_ ? blitFragmentText_ : orvo::glsl::kBlitFS;
-  if (!blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) {
+  if (blitProgram_.Compile(orvo::glsl::kPassVS, fragment)) {
+    orvo::gl::SetSamplerUnits(blitProgram_, {{"src", 0}});
+  } else {
     blitFailed_ = true;
     orvo::gl::ReportDegradation("Render scale", "the blit program did not compile; frames are "
                                                 "drawn at full size");
@@ -142,8 +145,8 @@ bool FXBase::EnsureBlitProgram() {
 void FXBase::RunMain() {
   FrameValues& f = frame_;
   orvo::debris::DebrisParams raw;
-  raw.material = ParamValue("Material", 0.0f);
-  raw.amount = ParamValue("Debris", 0.0f);
+  raw.material = f.params.material;
+  raw.amount = f.params.debris;
   f.debris = orvo::debris::SanitiseDebrisParams(raw);
   const float material = f.debris.material;
   const float debris = f.debris.amount;
@@ -183,7 +186,6 @@ void FXBase::RunBlit() {
   RestoreOutputViewport();
   orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
   orvo::gl::ScopedUnitTexture source(0, reducedTarget_.Target()->Texture());
-  blitProgram_.SetInt("src", 0);
   quad_.Draw();
 }
 
@@ -191,8 +193,6 @@ void FXBase::DrawMainPass() {
   using orvo::gl::ScopedUnitTexture;
   FrameValues& f = frame_;
   orvo::gl::ShaderProgram& program = MainProgramForFrame();
-
-  orvo::fx::AssignSamplerUnits(program);
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
   program.SetFloat2("fieldTexel", f.fieldTexel[0], f.fieldTexel[1]);
@@ -218,15 +218,4 @@ void FXBase::DrawMainPass() {
   BeforeMainDraw();
   quad_.Draw();
   AfterMainDraw();
-}
-
-void FXBase::RestoreOutputViewport() const {
-  glViewport(frame_.outX, frame_.outY, frame_.outWidth, frame_.outHeight);
-}
-
-bool FXBase::HasParam(const char* name) const { return GetParam(name) != nullptr; }
-
-float FXBase::ParamValue(const char* name, float fallback) const {
-  const auto param = GetParam(name);
-  return param ? param->GetValue() : fallback;
 }

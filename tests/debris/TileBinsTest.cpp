@@ -100,6 +100,9 @@ class TileBins : public orvo::test::GLTest {
     ASSERT_TRUE(binned_.Compile(glsl::kPassVS, nullptr, glsl::kDebrisRenderFS));
     ASSERT_TRUE(allPieces_.Compile(glsl::kPassVS, AllPiecesText()));
     ASSERT_TRUE(binner_.Compile(glsl::kPassVS, nullptr, glsl::kDebrisBinFS));
+    SetCompositeSamplers(binned_);
+    SetCompositeSamplers(allPieces_);
+    SetTileBinSamplers(binner_);
     for (auto& row : rows_) ASSERT_TRUE(row.Create(kPieceCount, 1, GL_RGBA32F));
     ASSERT_TRUE(atlas_.Create(kAtlasWidth, kAtlasHeight, GL_RGBA8));
     FillPattern(atlas_, 3);

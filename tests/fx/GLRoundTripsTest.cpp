@@ -80,6 +80,10 @@ PFNGLGETQUERYOBJECTIVPROC realGetQueryObjectiv = nullptr;
 PFNGLCHECKFRAMEBUFFERSTATUSPROC realCheckFramebuffer = nullptr;
 PFNGLGETUNIFORMLOCATIONPROC realGetUniformLocation = nullptr;
 PFNGLISPROGRAMPROC realIsProgram = nullptr;
+// Integer uniform sets are no questions, but the sampler units among them
+// are set once after link rather than every frame: counted apart.
+PFNGLUNIFORM1IPROC realUniform1i = nullptr;
+int integerSets = 0;
 
 class CountedFrame {
  public:
@@ -92,6 +96,8 @@ class CountedFrame {
     realCheckFramebuffer = glCheckFramebufferStatus;
     realGetUniformLocation = glGetUniformLocation;
     realIsProgram = glIsProgram;
+    realUniform1i = glUniform1i;
+    integerSets = 0;
     glGetBooleani_v = [](GLenum name, GLuint i, GLboolean* v) {
       Count("glGetBooleani_v", name, static_cast<int>(i));
       realGetBooleani(name, i, v);
@@ -120,6 +126,10 @@ class CountedFrame {
       Count("glIsProgram", 0);
       return realIsProgram(program);
     };
+    glUniform1i = [](GLint location, GLint value) {
+      if (counting) ++integerSets;
+      realUniform1i(location, value);
+    };
     counting = true;
   }
   ~CountedFrame() {
@@ -131,6 +141,7 @@ class CountedFrame {
     glCheckFramebufferStatus = realCheckFramebuffer;
     glGetUniformLocation = realGetUniformLocation;
     glIsProgram = realIsProgram;
+    glUniform1i = realUniform1i;
   }
 };
 
@@ -170,7 +181,9 @@ TEST_F(GLRoundTripsTest, AFrameAsksEachPieceOfHostStateOnce) {
       EXPECT_LE(count, once) << question;
     }
     RecordProperty(std::string("round_trips_") + c.name, total);
-    std::printf("%s: %d GL questions in a steady frame\n", c.name, total);
+    RecordProperty(std::string("integer_uniform_sets_") + c.name, integerSets);
+    std::printf("%s: %d GL questions and %d integer uniform sets in a steady frame\n", c.name,
+                total, integerSets);
     for (const auto& [question, count] : questions) std::printf("  %s x%d\n", question.c_str(), count);
   }
 }

@@ -1,9 +1,11 @@
 // A host that calls two instances from two threads, each thread with a GL
 // context of its own: every frame equals the one the same instance renders
 // with no other thread at work. Parameters that change the render scale on
-// every frame make each frame take and give back shared targets.
+// every frame make each frame take and give back shared targets. And two
+// threads making and dropping instances at once, which shows the process lock.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +96,58 @@ TEST(Threads, TwoInstancesOnTwoThreadsRenderAsEachAlone) {
       ASSERT_EQ(MaxDifference(together[k][frame], alone[k][frame]), 0) << "frame " << frame;
   }
   EXPECT_NE(MaxDifference(alone[0].back(), alone[1].back()), 0) << "the threads differ";
+}
+
+// One host thread making instances and letting them go through the entry
+// point as fast as it answers, in a context of its own where one instance is
+// kept (so the others link nothing). hostkit's instantiation captures
+// standard output, which two threads cannot share, hence the direct calls.
+// Returns what went wrong, or "".
+std::string ChurnOnThisThread(int cycles, std::atomic<int>* ready) {
+  std::unique_ptr<hostkit::GLContext> context;
+  std::unique_ptr<hostkit::Instance> kept;
+  std::string error;
+  {
+    std::lock_guard<std::mutex> lock(HostSetUpMutex());
+    context = hostkit::GLContext::Create(&error);
+    if (context) kept = hostkit::Instance::Create(Plugin(), kWidth, kHeight, &error);
+    if (!kept) return "set-up failed: " + error;
+  }
+  ++*ready;
+  while (ready->load() < 2) std::this_thread::yield();
+  const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  std::string failure;
+  for (int cycle = 0; cycle < cycles && failure.empty(); ++cycle) {
+    const FFMixed made = Plugin().CallWithPointer(FF_INSTANTIATE_GL, &viewport);
+    const auto handle = static_cast<FFInstanceID>(made.PointerValue);
+    if (!handle)
+      failure = "instantiation failed";
+    else if (Plugin().CallWithIndex(FF_GET_PARAMETER, 0, handle).UIntValue == FF_FAIL)
+      failure = "a live instance went unanswered";
+    else if (Plugin().Call(FF_DEINSTANTIATE_GL, FFMixed{0}, handle).UIntValue != FF_SUCCESS)
+      failure = "deinstantiation failed";
+    if (!failure.empty()) failure += " in cycle " + std::to_string(cycle);
+  }
+  std::lock_guard<std::mutex> lock(HostSetUpMutex());
+  kept.reset();
+  context.reset();
+  return failure;
+}
+
+// Two such threads at once: the instance registry, the handle count and the
+// per-context records change from both. Unserialised, a live instance goes
+// unanswered or the process crashes within seconds.
+TEST(ThreadedInstances, ComeAndGoOnTwoThreadsAtOnce) {
+  Plugin();
+  constexpr int kCycles = 60000;
+  std::atomic<int> ready{0};
+  std::string failures[2];
+  std::thread first([&] { failures[0] = ChurnOnThisThread(kCycles, &ready); });
+  std::thread second([&] { failures[1] = ChurnOnThisThread(kCycles, &ready); });
+  first.join();
+  second.join();
+  EXPECT_EQ(failures[0], "");
+  EXPECT_EQ(failures[1], "");
 }
 
 }  // namespace

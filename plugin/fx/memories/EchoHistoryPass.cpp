@@ -11,7 +11,6 @@ void Memories::Capture(int slot, const MemoryFrame& frame, const gl::ScreenQuad&
   glViewport(0, 0, echoSize_.width, echoSize_.height);
   gl::ScopedShaderBinding program(captureProgram_.Name());
   gl::ScopedUnitTexture input(0, frame.frameInput);
-  captureProgram_.SetInt("inputTexture", 0);
   captureProgram_.SetFloat2("maxUV", frame.maxUV[0], frame.maxUV[1]);
   quad.Draw();
   captureTimes_[slot] = frame.now;

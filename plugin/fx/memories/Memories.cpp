@@ -73,6 +73,9 @@ bool Memories::CompilePrograms(const char* effectVertex, const std::string& stat
   if (settings_.historyCount > 0 &&
       !captureProgram_.Compile(glsl::kPassVS, nullptr, glsl::kHistoryCopyFS))
     return false;
+  AssignSamplerUnits(stateProgram_);
+  AssignSamplerUnits(preProgram_);
+  gl::SetSamplerUnits(captureProgram_, {{"inputTexture", 0}});
   return true;
 }
 
@@ -148,7 +151,6 @@ int Memories::EchoSlotFor(int i) const {
 }
 
 void Memories::BindCommonSamplers(gl::ShaderProgram& program, const MemoryFrame& frame) {
-  AssignSamplerUnits(program);
   program.SetFloat2("maxUV", frame.maxUV[0], frame.maxUV[1]);
   program.SetFloat2("fieldTexel", frame.fieldTexel[0], frame.fieldTexel[1]);
   program.SetFloat("beatClock", frame.beatClock);
