@@ -635,6 +635,12 @@ int main(int argc, char** argv) {
   /* llvmpipe rasterises on the drawing thread: its own threads' memory comes
    * and goes with timing and would hide a leak. */
   if (!getenv("LP_NUM_THREADS")) set_env("LP_NUM_THREADS", "0");
+#if !defined(_WIN32)
+  /* One malloc arena for every thread: the module renders on its own worker
+   * thread, whose allocations the heap figure would otherwise not see, and
+   * whose arena's free pages made the resident size swing by megabytes. */
+  mallopt(M_ARENA_MAX, 1);
+#endif
   module = load_module(argv[1]);
   if (!module) {
     printf("FAILED: cannot load %s\n", argv[1]);
