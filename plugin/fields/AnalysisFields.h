@@ -71,6 +71,13 @@ class AnalysisFields {
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
+  // Builds the motion reveal's history program if needed and draws it once
+  // into `scratch` (RGBA8) from `placeholder` (an RGBA8 texture), so that the
+  // driver compiles it before the reveal is switched on. False when there was
+  // nothing to do (already drawn, or its build failed before).
+  bool WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                          unsigned placeholder);
+
   // Outputs the main pass binds (texture names, 0 when absent):
   unsigned MaskFieldTexture() const;    // current smoothed target (unit 1)
   unsigned MotionFieldTexture() const;  // current motion target, 0 without motion (unit 3)
@@ -104,6 +111,7 @@ class AnalysisFields {
  private:
   bool EnsureStabiliserTargets(int width, int height);
   bool EnsureHistoryTargets();
+  bool BuildHistoryProgram();
   void RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void RunMotionField(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& quad);

@@ -26,20 +26,37 @@ bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
   return true;
 }
 
-// The history program is built on first use; a failure is remembered until
-// the GL clean-up. New history targets start cleared (no marks).
-bool AnalysisFields::EnsureHistoryTargets() {
+// The history program, linked with its sampler units; a failed build is
+// remembered until the GL clean-up.
+bool AnalysisFields::BuildHistoryProgram() {
   if (!historyProgram_.IsReady() && !historyProgramFailed_) {
     historyProgramFailed_ =
         !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
     for (const ProgramSlot& slot : Programs())
       if (slot.program == &historyProgram_) gl::SetSamplerUnits(historyProgram_, slot.samplers);
   }
-  if (!historyProgram_.IsReady()) return false;
+  return historyProgram_.IsReady();
+}
+
+// The history program is built on first use; a failure is remembered until
+// the GL clean-up. New history targets start cleared (no marks).
+bool AnalysisFields::EnsureHistoryTargets() {
+  if (!BuildHistoryProgram()) return false;
   if (historyPair_.BothExist()) return true;
   histWarm_ = 2;
   if (!historyPair_.Create(stabWidth_, stabHeight_, GL_RGBA8)) return false;
   ClearPair(historyPair_);
+  return true;
+}
+
+bool AnalysisFields::WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                                        unsigned placeholder) {
+  if (historyProgramFailed_ || historyProgram_.Drawn()) return false;
+  if (!BuildHistoryProgram()) return true;
+  RevealHistoryValues hist;
+  hist.current = hist.previous = hist.history = placeholder;
+  DrawRevealHistoryPass(historyProgram_, quad, scratch, hist);
+  historyProgram_.MarkDrawn();
   return true;
 }
 
