@@ -71,12 +71,13 @@ class AnalysisFields {
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
-  // Builds the motion reveal's history program if needed and draws it once
-  // into `scratch` (RGBA8) from `placeholder` (an RGBA8 texture), so that the
-  // driver compiles it before the reveal is switched on. False when there was
-  // nothing to do (already drawn, or its build failed before).
-  bool WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
-                          unsigned placeholder);
+  // Draws the stabiliser once, and with `history` the motion reveal's history
+  // program (built if needed), into `scratch` (RGBA8) from `placeholder` (an
+  // RGBA8 texture), so that the driver compiles them before edge smoothing or
+  // the reveal is switched on. False when there was nothing to do (each
+  // already drawn, or the history build failed before).
+  bool WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                        unsigned placeholder, bool history);
 
   // Outputs the main pass binds (texture names, 0 when absent):
   unsigned MaskFieldTexture() const;    // current smoothed target (unit 1)

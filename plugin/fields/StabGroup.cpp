@@ -49,9 +49,17 @@ bool AnalysisFields::EnsureHistoryTargets() {
   return true;
 }
 
-bool AnalysisFields::WarmHistoryProgram(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
-                                        unsigned placeholder) {
-  if (historyProgramFailed_ || historyProgram_.Drawn()) return false;
+bool AnalysisFields::WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                                      unsigned placeholder, bool history) {
+  bool drew = false;
+  if (stabiliserProgram_.IsReady() && !stabiliserProgram_.Drawn()) {
+    StabiliserValues stab;
+    stab.input = stab.previous = placeholder;
+    DrawStabiliserPass(stabiliserProgram_, quad, scratch, stab);
+    stabiliserProgram_.MarkDrawn();
+    drew = true;
+  }
+  if (!history || historyProgramFailed_ || historyProgram_.Drawn()) return drew;
   if (!BuildHistoryProgram()) return true;
   RevealHistoryValues hist;
   hist.current = hist.previous = hist.history = placeholder;
@@ -96,6 +104,7 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
     stab.warm = warm;
     DrawStabiliserPass(stabiliserProgram_, quad, target, stab);
   });
+  stabiliserProgram_.MarkDrawn();
 
   if (runHistory) {
     TemporalStep(historyPair_, histWarm_, [&](const gl::RenderTarget& target, bool warm) {
@@ -111,6 +120,7 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
       hist.warm = warm && stabWarm_ <= 0;
       DrawRevealHistoryPass(historyProgram_, quad, target, hist);
     });
+    historyProgram_.MarkDrawn();
   }
   return stabPair_.Newest().Texture();
 }

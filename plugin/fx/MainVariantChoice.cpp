@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "fx/FXBase.h"
-#include "fx/SamplerUnits.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 
@@ -66,13 +65,14 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
 
 // The first frame of an instance already compiles the frame's programs: it
 // also takes those that a move can need, so that no move compiles any. The
-// full program stands in for every cold variant; the motion reveal's history
-// program, the blit and the debris programs are drawn from stand-in textures. In a
+// full program stands in for every cold variant; the stabiliser, the motion
+// reveal's history program, the blit and the debris programs are drawn from
+// stand-in textures. In a
 // context where another instance did this, each is found drawn and skipped.
 void FXBase::WarmUpOpening() {
   if (!shader_.Drawn()) warmCostMs_ = WarmMainProgram(shader_);
-  if (motionReveal_)
-    fields_->WarmHistoryProgram(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder());
+  fields_->WarmStabPrograms(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder(),
+                            motionReveal_);
   if (frame_.path != orvo::fx::OutputPath::Reduced && EnsureBlitProgram() &&
       !blitProgram_.Drawn()) {
     const orvo::gl::RenderTarget& scratch = warmUp_.Scratch();
@@ -81,7 +81,6 @@ void FXBase::WarmUpOpening() {
     glViewport(0, 0, scratch.Width(), scratch.Height());
     orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
     orvo::gl::ScopedUnitTexture source(0, warmUp_.ColourPlaceholder());
-    blitProgram_.SetInt("src", 0);
     quad_.Draw();
     blitProgram_.MarkDrawn();
   }
@@ -140,7 +139,6 @@ double FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
                                   orvo::gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, scratch.Width(), scratch.Height());
   glUseProgram(program.Name());
-  orvo::fx::AssignSamplerUnits(program);
   quad_.Draw();
   program.MarkDrawn();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
