@@ -32,6 +32,18 @@ struct DebrisFrame {
 enum class DebrisProgram { Simulation, Atlas, AllPieces, Bins, BinnedRender };
 inline constexpr int kDebrisProgramCount = 5;
 
+// What a warm-up draw of the debris programs reads and writes: textures of
+// the formats the real passes see, and an RGBA8 framebuffer for the
+// compositing in place of the host's.
+struct DebrisWarmUp {
+  unsigned fxTex = 0;  // an RGBA8 texture standing in for the debris intermediate
+  unsigned physField = 0;
+  unsigned maskField = 0;
+  unsigned motionField = 0;               // 0 when the framework does not own the motion parameters
+  unsigned framebuffer = 0;               // a small RGBA8 scratch target's framebuffer
+  int outputWidth = 1, outputHeight = 1;  // the output rectangle (sizes the tile bins)
+};
+
 class DebrisSystem {
  public:
   DebrisSystem() = default;
@@ -46,6 +58,13 @@ class DebrisSystem {
   bool Ensure();
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
+  // Before debris is first switched on: builds the programs and draws each
+  // once into targets made for the purpose and released again, so that the
+  // driver compiles their machine code now instead of on the first debris
+  // frame, which then starts from the same state as without. False when there
+  // was nothing to do (every program already drawn in this context, debris
+  // has run, or the build failed).
+  bool WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad);
   // GL clean-up: programs, state rows, atlas and tile bins released, the row
   // index back to 0 and the failed flag cleared. The frame counter and the
   // debris clock keep their values.

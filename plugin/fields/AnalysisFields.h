@@ -71,6 +71,14 @@ class AnalysisFields {
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
+  // Draws the stabiliser once, and with `history` the motion reveal's history
+  // program (built if needed), into `scratch` (RGBA8) from `placeholder` (an
+  // RGBA8 texture), so that the driver compiles them before edge smoothing or
+  // the reveal is switched on. False when there was nothing to do (each
+  // already drawn, or the history build failed before).
+  bool WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                        unsigned placeholder, bool history);
+
   // Outputs the main pass binds (texture names, 0 when absent):
   unsigned MaskFieldTexture() const;    // current smoothed target (unit 1)
   unsigned MotionFieldTexture() const;  // current motion target, 0 without motion (unit 3)
@@ -104,6 +112,7 @@ class AnalysisFields {
  private:
   bool EnsureStabiliserTargets(int width, int height);
   bool EnsureHistoryTargets();
+  bool BuildHistoryProgram();
   void RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void RunMotionField(const FieldsInputs& in, const gl::ScreenQuad& quad);
   void RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& quad);

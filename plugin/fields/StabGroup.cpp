@@ -26,20 +26,45 @@ bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
   return true;
 }
 
-// The history program is built on first use; a failure is remembered until
-// the GL clean-up. New history targets start cleared (no marks).
-bool AnalysisFields::EnsureHistoryTargets() {
+// The history program, linked with its sampler units; a failed build is
+// remembered until the GL clean-up.
+bool AnalysisFields::BuildHistoryProgram() {
   if (!historyProgram_.IsReady() && !historyProgramFailed_) {
     historyProgramFailed_ =
         !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
     for (const ProgramSlot& slot : Programs())
       if (slot.program == &historyProgram_) gl::SetSamplerUnits(historyProgram_, slot.samplers);
   }
-  if (!historyProgram_.IsReady()) return false;
+  return historyProgram_.IsReady();
+}
+
+// The history program is built on first use; a failure is remembered until
+// the GL clean-up. New history targets start cleared (no marks).
+bool AnalysisFields::EnsureHistoryTargets() {
+  if (!BuildHistoryProgram()) return false;
   if (historyPair_.BothExist()) return true;
   histWarm_ = 2;
   if (!historyPair_.Create(stabWidth_, stabHeight_, GL_RGBA8)) return false;
   ClearPair(historyPair_);
+  return true;
+}
+
+bool AnalysisFields::WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
+                                      unsigned placeholder, bool history) {
+  bool drew = false;
+  if (stabiliserProgram_.IsReady() && !stabiliserProgram_.Drawn()) {
+    StabiliserValues stab;
+    stab.input = stab.previous = placeholder;
+    DrawStabiliserPass(stabiliserProgram_, quad, scratch, stab);
+    stabiliserProgram_.MarkDrawn();
+    drew = true;
+  }
+  if (!history || historyProgramFailed_ || historyProgram_.Drawn()) return drew;
+  if (!BuildHistoryProgram()) return true;
+  RevealHistoryValues hist;
+  hist.current = hist.previous = hist.history = placeholder;
+  DrawRevealHistoryPass(historyProgram_, quad, scratch, hist);
+  historyProgram_.MarkDrawn();
   return true;
 }
 
@@ -79,6 +104,7 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
     stab.warm = warm;
     DrawStabiliserPass(stabiliserProgram_, quad, target, stab);
   });
+  stabiliserProgram_.MarkDrawn();
 
   if (runHistory) {
     TemporalStep(historyPair_, histWarm_, [&](const gl::RenderTarget& target, bool warm) {
@@ -94,6 +120,7 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
       hist.warm = warm && stabWarm_ <= 0;
       DrawRevealHistoryPass(historyProgram_, quad, target, hist);
     });
+    historyProgram_.MarkDrawn();
   }
   return stabPair_.Newest().Texture();
 }

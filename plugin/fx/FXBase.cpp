@@ -115,12 +115,19 @@ void FXBase::Clean() {
   blitProgram_.Release();
   mainVariants_.Release();
   debris_.Release();
+  warmUp_.Release();
   if (fields_) fields_->ReleaseTargets();
   if (memories_) memories_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
   perfLog_.ReleaseQueries();
   blitFailed_ = false;
+  coldVariant_.reset();
+  lastVariant_ = ~std::size_t{0};
+  quietFrame_ = false;
+  openingWarmed_ = false;
+  quietFrameMs_ = 0.0;
+  warmCostMs_ = -1.0;
   frame_.mainWidth = frame_.mainHeight = 0;
   // What belongs to a context rather than to an instance goes with the
   // context's last instance.

@@ -3,7 +3,10 @@
 // schedule and its render targets.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "debris/DebrisSystem.h"
@@ -16,6 +19,7 @@
 #include "fx/diagnostics/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/ContextObjects.h"
+#include "fx/WarmUpTargets.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
 
@@ -74,6 +78,14 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::MainFeatures MainFeaturesForFrame() const;
   const orvo::fx::SharedTargetHandle& DebrisTarget() const { return debrisTarget_; }
 
+  // Compiling ahead (see WarmUpAfterMainDraw). Measured, the default: the
+  // first frame draws every program a move can need once, a cold variant is
+  // drawn by the full program and warmed on a quiet frame when that fits the
+  // frame. Always warms a cold variant on the next quiet frame (for tests);
+  // Off compiles each program on the frame that first needs it.
+  enum class WarmUps { Measured, Always, Off };
+  void SetWarmUps(WarmUps mode) { warmUps_ = mode; }
+
  protected:
   // Opt-ins an effect may call before Finalise.
   // A fixed pre size (width above 0) replaces the computed one and uses 32-bit floats.
@@ -120,6 +132,14 @@ class FXBase : public ffglqs::Effect {
   orvo::gl::ShaderProgram& MainProgramForFrame();
   // Defined in FrameStart.cpp.
   void ReadFrameParams();
+  // Inside the main pass with its textures bound, after its draw: on an
+  // instance's first frame, the programs a move can need; on a quiet frame,
+  // the variant last drawn by the full program, when that fits the frame.
+  void WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current);
+  void WarmUpOpening();
+  void WarmUpColdVariant();
+  // Draws a main program once into the scratch target; its wall time in ms.
+  double WarmMainProgram(orvo::gl::ShaderProgram& program);
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;
@@ -146,6 +166,16 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::SharedTargetHandle debrisTarget_;
   orvo::debris::DebrisSystem debris_;
   orvo::fx::MainVariants mainVariants_;
+  orvo::fx::WarmUpTargets warmUp_;
+  std::optional<orvo::fx::MainFeatures> coldVariant_;  // drawn with the full program, to warm
+  std::size_t lastVariant_ = ~std::size_t{0};          // the previous frame's choice
+  orvo::fx::OutputPath lastPath_ = orvo::fx::OutputPath::Direct;
+  bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
+  WarmUps warmUps_ = WarmUps::Measured;
+  bool openingWarmed_ = false;
+  std::chrono::steady_clock::time_point frameStart_;
+  double quietFrameMs_ = 0.0;  // the last quiet frame, from its start to after the main draw
+  double warmCostMs_ = -1.0;   // the last main-program warm-up; below 0 when none yet
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
   orvo::gl::ContextUse contexts_;  // the contexts this instance was set up or drew in

@@ -29,6 +29,7 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
   if (!enabled_) return nullptr;
   const std::size_t index = features.Index();
   gl::ShaderProgram& program = programs_[index];
+  if (program.Pending()) FinishPending(index);
   if (program.IsReady()) return &program;
   if (failed_[index]) return nullptr;
   const std::string fragment = VariantFragment(fullFragment(), features);
@@ -40,6 +41,51 @@ gl::ShaderProgram* MainVariants::Program(const MainFeatures& features, const cha
   }
   AssignSamplerUnits(program);
   return &program;
+}
+
+gl::ShaderProgram* MainVariants::Warm(const MainFeatures& features) {
+  if (!enabled_) return nullptr;
+  gl::ShaderProgram& program = programs_[features.Index()];
+  return program.IsReady() && program.Drawn() ? &program : nullptr;
+}
+
+bool MainVariants::Cold(const MainFeatures& features) const {
+  const std::size_t index = features.Index();
+  return enabled_ && !failed_[index] && !programs_[index].Drawn();
+}
+
+bool MainVariants::Start(const MainFeatures& features, const char* vertex,
+                         const std::function<std::string()>& fullFragment) {
+  const std::size_t index = features.Index();
+  gl::ShaderProgram& program = programs_[index];
+  if (!enabled_ || failed_[index]) return false;
+  if (program.IsReady() || program.Pending()) return true;
+  const std::string fragment = VariantFragment(fullFragment(), features);
+  if (!program.StartCompile(vertex, nullptr, fragment.c_str())) failed_[index] = true;
+  return !failed_[index];
+}
+
+bool MainVariants::Started(const MainFeatures& features) const {
+  const gl::ShaderProgram& program = programs_[features.Index()];
+  return program.IsReady() || program.Pending();
+}
+
+gl::ShaderProgram* MainVariants::Finished(const MainFeatures& features) {
+  const std::size_t index = features.Index();
+  gl::ShaderProgram& program = programs_[index];
+  if (program.Pending()) {
+    if (!program.CompileDone()) return nullptr;
+    FinishPending(index);
+  }
+  return program.IsReady() ? &program : nullptr;
+}
+
+void MainVariants::FinishPending(std::size_t index) {
+  gl::ShaderProgram& program = programs_[index];
+  if (program.FinishCompile())
+    AssignSamplerUnits(program);
+  else
+    failed_[index] = true;
 }
 
 void MainVariants::Release() {

@@ -41,6 +41,19 @@ class MainVariants {
   // `fullFragment` is asked for the full text only when a variant is linked.
   gl::ShaderProgram* Program(const MainFeatures& features, const char* vertex,
                              const std::function<std::string()>& fullFragment);
+  // The variant's program when it is linked and has been drawn with in this
+  // context (its draw compiles nothing), else null; links nothing.
+  gl::ShaderProgram* Warm(const MainFeatures& features);
+  // Whether a variant is worth warming: enabled, not failed, not yet drawn.
+  bool Cold(const MainFeatures& features) const;
+  // Starts building the variant without waiting where the driver compiles in
+  // parallel; true when a build is under way or done.
+  bool Start(const MainFeatures& features, const char* vertex,
+             const std::function<std::string()>& fullFragment);
+  bool Started(const MainFeatures& features) const;
+  // The variant once its build is over: null while under way (without
+  // waiting) or when it failed (remembered).
+  gl::ShaderProgram* Finished(const MainFeatures& features);
   // GL tear-down: lets go of every variant and forgets failures.
   void Release();
 
@@ -49,6 +62,10 @@ class MainVariants {
   bool Enabled() const { return enabled_; }
 
  private:
+  // Links a program whose compile was started; its sampler units set, or the
+  // variant marked failed.
+  void FinishPending(std::size_t index);
+
   std::array<gl::ShaderProgram, kMainVariantCount> programs_;
   std::array<bool, kMainVariantCount> failed_{};
   bool enabled_ = true;

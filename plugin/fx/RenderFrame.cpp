@@ -1,6 +1,7 @@
 // The frame schedule: the host's input becomes one output frame through the
 // groups "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "fx/FXBase.h"
@@ -15,6 +16,7 @@ using orvo::fx::OutputPath;
 using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
+  frameStart_ = std::chrono::steady_clock::now();
   if (!BeginFrame(record, host)) return FF_FAIL;
   PerfFrameStart();
   // Each group under its timer, in frame order.
@@ -192,6 +194,9 @@ void FXBase::RunBlit() {
 void FXBase::DrawMainPass() {
   using orvo::gl::ScopedUnitTexture;
   FrameValues& f = frame_;
+  // Made on the first frame, not at set-up; optional: without them programs
+  // compile on their first use, as they would anyway.
+  warmUp_.Ensure();
   orvo::gl::ShaderProgram& program = MainProgramForFrame();
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
@@ -210,12 +215,25 @@ void FXBase::DrawMainPass() {
   ScopedUnitTexture motion(3, fields_->MotionFieldTexture());
   ScopedUnitTexture phys(5, fields_->PhysFieldTexture());
   const bool inertiaPre = genericInertia_ && f.largeFrame && fields_->InertiaPreRanThisFrame();
-  ScopedUnitTexture inertia(15, inertiaPre ? fields_->InertiaFieldTexture() : 0u);
+  // An absent field's unit holds a placeholder of its format, so that the
+  // driver compiles the same code for the program with the field on or off.
+  const unsigned inertiaTexture =
+      inertiaPre ? fields_->InertiaFieldTexture() : warmUp_.FieldPlaceholder();
+  ScopedUnitTexture inertia(15, genericInertia_ ? inertiaTexture : 0u);
   if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
-  ScopedUnitTexture reveal(6, motionReveal_ ? fields_->RevealFieldTexture() : 0u);
+  const unsigned revealTexture = fields_->RevealFieldTexture();
+  ScopedUnitTexture reveal(
+      6, motionReveal_ ? (revealTexture ? revealTexture : warmUp_.ColourPlaceholder()) : 0u);
   orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();
   quad_.Draw();
+  program.MarkDrawn();
+  if (quietFrame_) {
+    quietFrameMs_ =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_)
+            .count();
+  }
   AfterMainDraw();
+  WarmUpAfterMainDraw(program);
 }

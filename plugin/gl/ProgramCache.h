@@ -12,6 +12,9 @@ struct ProgramCacheEntry {
   std::string key;
   std::uint32_t program = 0;
   std::int32_t refCount = 1;
+  // Drawn at least once in this context: the driver has compiled its machine
+  // code for the state it was drawn with, so its next draw costs no compile.
+  bool drawn = false;
 };
 
 class ProgramCache {

@@ -18,23 +18,32 @@ const char* StagePrefix(GLenum type) {
   }
 }
 
-GLuint CompileStage(GLenum type, const char* text) {
+GLuint StartStage(GLenum type, const char* text) {
   GLuint shader = glCreateShader(type);
   if (!shader) return 0;
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
+  return shader;
+}
+
+// False, with the log reported, when the stage did not compile.
+bool StageCompiled(GLenum type, GLuint shader) {
+  if (!shader) return true;
   GLint status = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
-  if (status != GL_TRUE) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
-    glGetShaderInfoLog(shader, length, nullptr, log.data());
-    ReportMessage(std::string(StagePrefix(type)) + log.data());
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  if (status == GL_TRUE) return true;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+  glGetShaderInfoLog(shader, length, nullptr, log.data());
+  ReportMessage(std::string(StagePrefix(type)) + log.data());
+  return false;
+}
+
+// GL_KHR_parallel_shader_compile and GL_ARB_parallel_shader_compile share the
+// completion query.
+bool ParallelCompile() {
+  return GLEW_KHR_parallel_shader_compile || GLEW_ARB_parallel_shader_compile;
 }
 
 bool Present(const char* text) { return text && text[0] != '\0'; }
@@ -44,13 +53,16 @@ bool Present(const char* text) { return text && text[0] != '\0'; }
 ShaderProgram::~ShaderProgram() = default;
 
 bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char* fragment) {
+  return StartCompile(vertex, geometry, fragment) && FinishCompile();
+}
+
+bool ShaderProgram::StartCompile(const char* vertex, const char* geometry, const char* fragment) {
   if (!Present(vertex)) return false;
   if (!Present(fragment)) return false;  // no transform-feedback programs here
   Release();
 
   void* context = platform::CurrentGLContext();
-  const std::string key =
-      ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "", fragment);
+  std::string key = ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "", fragment);
   if (ProgramCacheEntry* entry = ProgramCache::Acquire(context, key)) {
     cacheEntry_ = entry;
     program_ = entry->program;
@@ -58,21 +70,38 @@ bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char
     return true;
   }
 
-  vertexShader_ = CompileStage(GL_VERTEX_SHADER, vertex);
-  if (!vertexShader_) return Release(), false;
-  if (Present(geometry)) {
-    geometryShader_ = CompileStage(GL_GEOMETRY_SHADER, geometry);
-    if (!geometryShader_) return Release(), false;
-  }
-  fragmentShader_ = CompileStage(GL_FRAGMENT_SHADER, fragment);
-  if (!fragmentShader_) return Release(), false;
-
+  // Every stage and the link are issued before any status is read, so that a
+  // driver that compiles in parallel can work while the caller goes on.
+  vertexShader_ = StartStage(GL_VERTEX_SHADER, vertex);
+  if (Present(geometry)) geometryShader_ = StartStage(GL_GEOMETRY_SHADER, geometry);
+  fragmentShader_ = StartStage(GL_FRAGMENT_SHADER, fragment);
   program_ = glCreateProgram();
-  if (!program_) return Release(), false;
+  if (!vertexShader_ || !fragmentShader_ || (Present(geometry) && !geometryShader_) || !program_)
+    return Release(), false;
   glAttachShader(program_, vertexShader_);
   if (geometryShader_) glAttachShader(program_, geometryShader_);
   glAttachShader(program_, fragmentShader_);
   glLinkProgram(program_);
+  pendingContext_ = context;
+  pendingKey_ = std::move(key);
+  pending_ = true;
+  return true;
+}
+
+bool ShaderProgram::CompileDone() const {
+  if (!pending_ || !ParallelCompile()) return true;
+  GLint done = GL_TRUE;
+  glGetProgramiv(program_, GL_COMPLETION_STATUS_ARB, &done);
+  return done == GL_TRUE;
+}
+
+bool ShaderProgram::FinishCompile() {
+  if (!pending_) return IsReady();
+  pending_ = false;
+  if (!StageCompiled(GL_VERTEX_SHADER, vertexShader_) ||
+      !StageCompiled(GL_GEOMETRY_SHADER, geometryShader_) ||
+      !StageCompiled(GL_FRAGMENT_SHADER, fragmentShader_))
+    return Release(), false;
   GLint status = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &status);
   if (status != GL_TRUE) {
@@ -87,7 +116,8 @@ bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char
     glDeleteShader(*stage);
     *stage = 0;
   }
-  cacheEntry_ = ProgramCache::Insert(context, key, program_);
+  cacheEntry_ = ProgramCache::Insert(pendingContext_, pendingKey_, program_);
+  pendingKey_.clear();
   locations_.clear();
   return true;
 }
@@ -102,9 +132,17 @@ void ShaderProgram::Release() {
     if (*stage) glDeleteShader(*stage);
     *stage = 0;
   }
-  if (program_) glDeleteProgram(program_);  // a failed link owns its program
+  if (program_) glDeleteProgram(program_);  // a failed or unfinished build owns its program
   program_ = 0;
+  pending_ = false;
+  pendingKey_.clear();
   locations_.clear();
+}
+
+bool ShaderProgram::Drawn() const { return cacheEntry_ && cacheEntry_->drawn; }
+
+void ShaderProgram::MarkDrawn() {
+  if (cacheEntry_) cacheEntry_->drawn = true;
 }
 
 std::int32_t ShaderProgram::UniformLocation(const char* name) {

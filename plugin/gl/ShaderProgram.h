@@ -24,7 +24,23 @@ class ShaderProgram {
   }
   void Release();
 
-  bool IsReady() const { return program_ != 0; }
+  // Compile in two halves: StartCompile issues the compiles and the link
+  // without reading any status, so that where the driver compiles in
+  // parallel (GL_KHR/ARB_parallel_shader_compile) the work runs while the
+  // caller goes on; CompileDone tells without waiting whether it is over
+  // (always true elsewhere); FinishCompile reads the status (waiting if
+  // needed) and records the program, with Compile's result. A program taken
+  // from the cache is finished at once.
+  bool StartCompile(const char* vertex, const char* geometry, const char* fragment);
+  bool CompileDone() const;
+  bool FinishCompile();
+  bool Pending() const { return pending_; }
+
+  bool IsReady() const { return program_ != 0 && !pending_; }
+  // Whether the program has been drawn with in this context (by any holder),
+  // so that drawing with it now compiles nothing; MarkDrawn records a draw.
+  bool Drawn() const;
+  void MarkDrawn();
   std::uint32_t Name() const { return program_; }
 
   // Each sets the uniform on the program current at the call.
@@ -41,6 +57,9 @@ class ShaderProgram {
   std::uint32_t fragmentShader_ = 0;
   std::uint32_t program_ = 0;
   ProgramCacheEntry* cacheEntry_ = nullptr;
+  bool pending_ = false;  // started, not finished
+  void* pendingContext_ = nullptr;
+  std::string pendingKey_;
   std::unordered_map<std::string, std::int32_t> locations_;
 };
 

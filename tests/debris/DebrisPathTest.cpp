@@ -33,7 +33,9 @@ TEST_F(DebrisPath, OffRunsNothingAndMatchesTheFrameWithoutDebris) {
       EXPECT_EQ(rig.Rig().Effect().LastFrame().path, OutputPath::Direct);
       ASSERT_EQ(MaxDifference(rig.Output(), plain.Output()), 0) << "frame " << k;
     }
-    EXPECT_FALSE(rig.System().ProgramsReady()) << "nothing compiled";
+    // The programs are built ahead on the first frame; nothing of the state is made.
+    EXPECT_TRUE(rig.System().ProgramsReady() || rig.System().Failed());
+    EXPECT_FALSE(rig.System().Atlas().Exists()) << "state made while debris is off";
     EXPECT_EQ(rig.System().FrameCounter(), 0);
     EXPECT_EQ(rig.System().Clock(), 0.0f);
     EXPECT_EQ(rig.Rig().Effect().DebrisTarget().record, nullptr);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -142,6 +143,8 @@ int CompareTable() {
     DirectRig full(s.width, s.height);
     if (!keeper.Ok() || !variant.Ok() || !full.Ok()) return -1;
     full.Effect().MainVariantPrograms().SetEnabled(false);
+    // Every frame with its variant, also while the variant is cold.
+    variant.Effect().SetWarmUps(FXBase::WarmUps::Off);
     for (const auto& [name, value] : s.values) {
       variant.Set(name, value);
       full.Set(name, value);
@@ -182,6 +185,75 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
       {
         ::setenv("FX_DEMO_CLOCK", "1", 1);
         std::exit(CompareTable() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// A short show: moves into the relief, the motion reveal, debris and a
+// reduced render scale. With programs compiled ahead (the first frame draws
+// the full program, the history and the debris programs once; a move's cold
+// variant is drawn by the full program and warmed on the next quiet frame),
+// every frame equals the one drawn with each program compiled on first use.
+// Returns the number of failed checks, with the reasons on standard error.
+int CompiledAheadShow() {
+  constexpr int kWidth = 48, kHeight = 27;
+  struct Step {
+    std::vector<std::pair<const char*, float>> values;
+    int frames;
+  };
+  const std::vector<Step> show = {{{}, 2},
+                                  {{{"Studio_3D", 0.7f}}, 2},
+                                  {{{"Motion_Mode", 1.0f}}, 2},
+                                  {{{"Scope", 1.0f}, {"Debris", 1.0f}, {"Material", 9.0f}}, 3},
+                                  {{{"Material", 0.0f}, {"Render_Scale", 3.0f}}, 2}};
+  const auto play = [&](DirectRig& rig, const std::function<void(int step, int frame)>& each) {
+    int frame = 0;
+    for (std::size_t k = 0; k < show.size(); ++k) {
+      for (const auto& [name, value] : show[k].values) rig.Set(name, value);
+      for (int i = 0; i < show[k].frames; ++i, ++frame) {
+        if (rig.Render(WalkingFigure(kWidth, kHeight, frame, true), frame / 30.0) != FF_SUCCESS)
+          std::fprintf(stderr, "frame %d failed\n", frame);
+        each(static_cast<int>(k), i);
+      }
+    }
+  };
+  std::vector<Image> expected;
+  {
+    DirectRig onFirstUse(kWidth, kHeight);
+    if (!onFirstUse.Ok()) return 1;
+    onFirstUse.Effect().SetWarmUps(FXBase::WarmUps::Off);
+    play(onFirstUse, [&](int, int) { expected.push_back(onFirstUse.Output()); });
+  }
+  DirectRig rig(kWidth, kHeight);
+  if (!rig.Ok()) return 1;
+  rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+  int failures = 0, frame = 0;
+  const auto check = [&](bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "frame %d: %s\n", frame, what);
+    ++failures;
+  };
+  const fx::MainFeatures relief = Blocks(true, true, false, false);
+  play(rig, [&](int step, int i) {
+    check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
+          "differs from the frame compiled on first use");
+    if (step == 0 && i == 0) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    if (step == 1 && i == 0)
+      check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr,
+            "variant drawn on the move");
+    if (step == 1 && i == 1)
+      check(rig.Effect().MainVariantPrograms().Warm(relief) != nullptr, "variant not warmed");
+    ++frame;
+  });
+  return failures;
+}
+
+TEST_F(MainVariantsTest, MovesDrawTheSamePixelsWithProgramsCompiledAhead) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("FX_DEMO_CLOCK", "1", 1);
+        std::exit(CompiledAheadShow() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
