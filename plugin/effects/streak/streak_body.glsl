@@ -108,13 +108,26 @@ void main()
 	// in proportion to its coverage: the straight colour of a texel that is
 	// almost transparent is 8-bit noise divided by almost nothing and must not
 	// streak as if it were solid. An opaque tap is weighted by exactly 1.
+	//
+	// Per tap that is one division (the luma of the straight colour is the
+	// premultiplied luma over alpha) and no multiplication back by alpha (the
+	// straight colour times alpha is the premultiplied colour), and the
+	// threshold ramp's width is inverted once and the streak's reach scaled
+	// once: the same values as dividing each channel and weighting by
+	// coverage, to float rounding.
+	vec2 reach = dir * (Length * 0.5);
+	float rampStart = Threshold;
+	float rampWidth = (Threshold + 0.35) - Threshold;
+	float rampScale = 1.0 / rampWidth;
 	vec3 acc = vec3(0.0);
 	for (int i = 0; i < 32; i++) {
 		float k = float(i) / 31.0;
-		vec4 t = srcPM(uv - dir * k * Length * 0.5);
-		vec3 c = t.a > 1e-4 ? t.rgb / t.a : vec3(0.0);
-		float w = smoothstep(Threshold, Threshold + 0.35, luma(c)) * exp(-3.0 * k);
-		acc = max(acc, c * w * t.a);
+		vec4 t = srcPM(uv - reach * k);
+		bool covered = t.a > 1e-4;
+		float y = covered ? luma(t.rgb) / t.a : 0.0;
+		float r = clamp((y - rampStart) * rampScale, 0.0, 1.0);
+		float w = r * r * (3.0 - 2.0 * r) * exp(-3.0 * k);
+		acc = max(acc, covered ? t.rgb * w : vec3(0.0));
 	}
 	vec3 col = s * Keep * (1.0 - 0.7 * Darken) + acc * vec3(0.85, 0.95, 1.1) * 1.2;
 	float alpha = max(a, clamp(2.0 * luma(acc), 0.0, 1.0));
