@@ -164,10 +164,30 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   comp.preset = &preset;
   comp.framebuffer = f.framebuffer;
   for (int k = 0; k < 4; ++k) comp.viewport[k] = f.viewport[k];
-  Composite(comp, quad);
+  Composite(comp, quad, f.mayCompileShape, f.scratchFramebuffer);
 }
 
-void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) {
+gl::ShaderProgram* DebrisSystem::ShapeProgram(int shape, bool mayCompile) {
+  if (shape < 0 || shape >= kShapeCount || shapeFailed_[shape]) return nullptr;
+  gl::ShaderProgram& program = shapePrograms_[shape];
+  if (program.IsReady() && program.Drawn()) return &program;
+  if (!mayCompile) return nullptr;
+  if (!program.IsReady()) {
+    const std::string text = gl::WithDefinesAfterVersion(
+        Text(DebrisProgram::BinnedRender, orvo::glsl::kDebrisRenderFS),
+        "#define FX_SHAPE " + std::to_string(shape) + "\n");
+    if (!program.Compile(orvo::glsl::kPassVS, text.c_str())) {
+      program.Release();
+      shapeFailed_[shape] = true;
+      return nullptr;
+    }
+    SetCompositeSamplers(program);
+  }
+  return &program;
+}
+
+void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad,
+                             bool mayCompileShape, unsigned scratchFramebuffer) {
   const int width = comp.viewport[2], height = comp.viewport[3];
   const bool binned = !allPiecesForTesting_ && binProgram_.IsReady() &&
                       binnedRenderProgram_.IsReady() && EnsureTileBins(width, height);
@@ -182,7 +202,20 @@ void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad) 
     DrawTileBins(binProgram_, quad, tileBins_, bins);
     comp.tileBins = tileBins_.Texture();
   }
-  DrawComposite(binned ? binnedRenderProgram_ : allPiecesProgram_, quad, comp);
+  gl::ShaderProgram* program = binned ? &binnedRenderProgram_ : &allPiecesProgram_;
+  gl::ShaderProgram* shaped = binned ? ShapeProgram(comp.preset->mShape, mayCompileShape) : nullptr;
+  DrawComposite(shaped ? *shaped : *program, quad, comp);
+  if (!shaped) return;
+  shaped->MarkDrawn();
+  if (binnedRenderProgram_.Drawn() || scratchFramebuffer == 0) return;
+  // The program of every shape once, into one texel of the scratch target.
+  CompositeValues warm = comp;
+  warm.framebuffer = scratchFramebuffer;
+  warm.viewport[0] = warm.viewport[1] = 0;
+  warm.viewport[2] = warm.viewport[3] = 1;
+  DrawComposite(binnedRenderProgram_, quad, warm);
+  binnedRenderProgram_.MarkDrawn();
+  glViewport(comp.viewport[0], comp.viewport[1], comp.viewport[2], comp.viewport[3]);
 }
 
 void DebrisSystem::ReleaseTargets() {
@@ -199,6 +232,8 @@ void DebrisSystem::ReleasePrograms() {
   allPiecesProgram_.Release();
   binProgram_.Release();
   binnedRenderProgram_.Release();
+  for (gl::ShaderProgram& program : shapePrograms_) program.Release();
+  shapeFailed_.fill(false);
 }
 
 void DebrisSystem::Release() {

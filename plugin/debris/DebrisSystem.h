@@ -4,6 +4,7 @@
 // counter and the debris clock.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "debris/DebrisPasses.h"
@@ -26,7 +27,16 @@ struct DebrisFrame {
   int defaultRow = 6;        // the effect's row for "Auto"
   unsigned framebuffer = 0;  // the host's, captured before the main pass was redirected
   int viewport[4] = {0, 0, 1, 1};
+  // A frame that may compile the compositing of the material's shape (an
+  // instance's first frame, which compiles its programs anyway), and a small
+  // RGBA8 target's framebuffer where the compositing of every shape is then
+  // drawn once too, to stand in without a compile for the shapes of later
+  // material moves (0: none).
+  bool mayCompileShape = false;
+  unsigned scratchFramebuffer = 0;
 };
+
+inline constexpr int kShapeCount = 9;
 
 // The fragment programs of the system, as the test seam names them.
 enum class DebrisProgram { Simulation, Atlas, AllPieces, Bins, BinnedRender };
@@ -87,6 +97,13 @@ class DebrisSystem {
   // (also the fallback when the tile bins or their programs cannot be made).
   void VisitAllPiecesForTesting(bool on) { allPiecesForTesting_ = on; }
   const gl::RenderTarget& TileBins() const { return tileBins_; }
+  // How many one-shape compositing programs have drawn in this context.
+  int ShapeProgramsDrawn() const {
+    int drawn = 0;
+    for (const gl::ShaderProgram& program : shapePrograms_)
+      drawn += program.IsReady() && program.Drawn() ? 1 : 0;
+    return drawn;
+  }
 
  private:
   std::string Text(DebrisProgram program, const std::string& own) const;
@@ -95,7 +112,12 @@ class DebrisSystem {
   bool EnsureTileBins(int outputWidth, int outputHeight);
   // The tile bins, then the compositing that visits each tile's pieces; the
   // program that visits all pieces when the bins cannot be made.
-  void Composite(CompositeValues& comp, const gl::ScreenQuad& quad);
+  void Composite(CompositeValues& comp, const gl::ScreenQuad& quad, bool mayCompileShape,
+                 unsigned scratchFramebuffer);
+  // The binned compositing of one shape: drawn before, or built now when
+  // `mayCompile`; null otherwise (the program of every shape draws instead,
+  // the same pixels) or when it does not build.
+  gl::ShaderProgram* ShapeProgram(int shape, bool mayCompile);
   void ReleasePrograms();
   void ReleaseTargets();
 
@@ -104,6 +126,8 @@ class DebrisSystem {
   gl::ShaderProgram allPiecesProgram_;     // the rendering: every piece at every pixel
   gl::ShaderProgram binProgram_;           // the tile bins ...
   gl::ShaderProgram binnedRenderProgram_;  // ... and the rendering that reads them
+  std::array<gl::ShaderProgram, kShapeCount> shapePrograms_;  // ... for one shape each
+  std::array<bool, kShapeCount> shapeFailed_{};
   bool failed_ = false;
   const char* replacedText_[kDebrisProgramCount] = {};
   bool allPiecesForTesting_ = false;

@@ -8,6 +8,12 @@
 #ifndef FX_TILE_BINS
 #define FX_TILE_BINS 1
 #endif
+// FX_SHAPE 0..8 compiles the code of that one shape (the material's mShape);
+// unset, every shape's code is in and a uniform picks one, which on a driver
+// that runs both sides of a uniform branch costs what all nine would.
+#ifndef FX_SHAPE
+#define FX_SHAPE -1
+#endif
 in vec2 uv;
 out vec4 fragColor;
 
@@ -29,7 +35,11 @@ uniform float mAdditive;
 uniform float mQuant;
 uniform float mFlutA;
 uniform float mFlutW;
+#if FX_SHAPE < 0
 uniform int mShape;
+#else
+const int mShape = FX_SHAPE;
+#endif
 #if FX_TILE_BINS
 uniform usampler2D tileBins;
 uniform int tilePixels;

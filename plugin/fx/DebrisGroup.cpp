@@ -45,6 +45,11 @@ void FXBase::RunDebris() {
   d.viewport[1] = f.outY;
   d.viewport[2] = f.outWidth;
   d.viewport[3] = f.outHeight;
+  // Programs compiled on first use (warm-ups off), or on the instance's
+  // first frame, which compiles its programs anyway.
+  d.mayCompileShape = warmUps_ == WarmUps::Off || openingThisFrame_;
+  d.scratchFramebuffer =
+      warmUps_ != WarmUps::Off && warmUp_.Ready() ? warmUp_.Scratch().Framebuffer() : 0u;
   RestoreOutputViewport();
   debris_.Run(d, quad_);
 }

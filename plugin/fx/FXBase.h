@@ -173,6 +173,7 @@ class FXBase : public ffglqs::Effect {
   bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
   WarmUps warmUps_ = WarmUps::Measured;
   bool openingWarmed_ = false;
+  bool openingThisFrame_ = false;  // this frame drew the opening's warm-ups
   std::chrono::steady_clock::time_point frameStart_;
   double quietFrameMs_ = 0.0;  // the last quiet frame, from its start to after the main draw
   double warmCostMs_ = -1.0;   // the last main-program warm-up; below 0 when none yet

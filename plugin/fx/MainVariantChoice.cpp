@@ -52,6 +52,7 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
   if (warmUps_ == WarmUps::Off || !warmUp_.Ready() || !(quietFrame_ || !openingWarmed_)) return;
   if (!openingWarmed_) {
     openingWarmed_ = true;
+    openingThisFrame_ = true;
     WarmUpOpening();
   } else {
     WarmUpColdVariant();

@@ -17,6 +17,7 @@ using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
   frameStart_ = std::chrono::steady_clock::now();
+  openingThisFrame_ = false;
   if (!BeginFrame(record, host)) return FF_FAIL;
   PerfFrameStart();
   // Each group under its timer, in frame order.

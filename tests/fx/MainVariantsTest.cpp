@@ -223,6 +223,11 @@ int CompiledAheadShow() {
     if (!onFirstUse.Ok()) return 1;
     onFirstUse.Effect().SetWarmUps(FXBase::WarmUps::Off);
     play(onFirstUse, [&](int, int) { expected.push_back(onFirstUse.Output()); });
+    // Compiled on first use, the compositing was that of the material's shape.
+    if (onFirstUse.Effect().Debris().ShapeProgramsDrawn() == 0) {
+      std::fprintf(stderr, "no one-shape compositing drawn on first use\n");
+      return 1;
+    }
   }
   DirectRig rig(kWidth, kHeight);
   if (!rig.Ok()) return 1;
@@ -238,6 +243,10 @@ int CompiledAheadShow() {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
     if (step == 0 && i == 0) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    // Switched on after the first frame, debris draws with the compositing of
+    // every shape, drawn then, not with a shape's that would compile now.
+    if (step == 3)
+      check(rig.Effect().Debris().ShapeProgramsDrawn() == 0, "a shape compiled on the move");
     if (step == 1 && i == 0)
       check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr,
             "variant drawn on the move");
@@ -284,6 +293,68 @@ TEST_F(MainVariantsTest, EachVariantLinksOncePerContext) {
   ASSERT_TRUE(second->Ok());
   play(*second);
   EXPECT_EQ(gl::ProgramCache::InsertCount(), linked) << "the second instance linked something";
+}
+
+// Debris on from an instance's first frame (a render with its values set
+// before it starts): the compositing of the material's shape is compiled on
+// that frame, which compiles anyway, and the compositing of every shape is
+// drawn once beside it; a later move to a material of another shape draws
+// with that one, compiling nothing. Every frame equals the one drawn with each
+// program compiled on first use.
+int DebrisFromTheFirstFrame() {
+  constexpr int kWidth = 48, kHeight = 27, kShowFrames = 6;
+  const auto play = [&](DirectRig& rig, std::vector<Image>* out, int* shapesAfterOpening,
+                        int* shapesAtEnd) {
+    rig.Set("Scope", 1.0f);
+    rig.Set("Debris", 1.0f);
+    rig.Set("Material", 9.0f);
+    for (int frame = 0; frame < kShowFrames; ++frame) {
+      if (frame == 3) rig.Set("Material", 4.0f);
+      if (rig.Render(WalkingFigure(kWidth, kHeight, frame, true), frame / 30.0) != FF_SUCCESS)
+        std::fprintf(stderr, "frame %d failed\n", frame);
+      out->push_back(rig.Output());
+      if (frame == 0) *shapesAfterOpening = rig.Effect().Debris().ShapeProgramsDrawn();
+    }
+    *shapesAtEnd = rig.Effect().Debris().ShapeProgramsDrawn();
+  };
+  std::vector<Image> expected, ahead;
+  int openingFirstUse = 0, endFirstUse = 0, openingAhead = 0, endAhead = 0;
+  {
+    DirectRig onFirstUse(kWidth, kHeight);
+    if (!onFirstUse.Ok()) return 1;
+    onFirstUse.Effect().SetWarmUps(FXBase::WarmUps::Off);
+    play(onFirstUse, &expected, &openingFirstUse, &endFirstUse);
+  }
+  DirectRig rig(kWidth, kHeight);
+  if (!rig.Ok()) return 1;
+  rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+  play(rig, &ahead, &openingAhead, &endAhead);
+  int failures = 0;
+  for (int frame = 0; frame < kShowFrames; ++frame)
+    if (!SameBytes(ahead[static_cast<std::size_t>(frame)], expected[static_cast<std::size_t>(frame)],
+                   "debris from the first frame", frame))
+      ++failures;
+  if (openingFirstUse != 1 || endFirstUse != 2) {
+    std::fprintf(stderr, "compiled on first use: %d and %d one-shape programs, not 1 and 2\n",
+                 openingFirstUse, endFirstUse);
+    ++failures;
+  }
+  if (openingAhead != 1 || endAhead != 1) {
+    std::fprintf(stderr, "compiled ahead: %d and %d one-shape programs, not 1 and 1\n",
+                 openingAhead, endAhead);
+    ++failures;
+  }
+  return failures;
+}
+
+TEST_F(MainVariantsTest, DebrisFromTheFirstFrameCompilesItsShapeThenAndNoOtherOnAMove) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("FX_DEMO_CLOCK", "1", 1);
+        std::exit(DebrisFromTheFirstFrame() == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
