@@ -8,10 +8,30 @@
 #include "ContextCheck.h"
 #include "FFValues.h"
 #include "GLContext.h"
-#include "GLStateRecord.h"
+#include "GLStateSnapshot.h"
 
 namespace orvo::obs {
 namespace {
+
+using hostkit::GLStateGuard;
+using State = hostkit::GLStateSnapshot;
+
+// Only what OBS caches and a call may leave changed is read and restored.
+// Around the plugin: it restores framebuffers, viewport, switches, masks and
+// samplers itself (its GL state contract) but ends with its own program,
+// vertex array, active unit, unit textures and array buffer; the filter sets
+// the viewport and the sRGB switch for it.
+constexpr unsigned kAroundPluginFrame = State::kProgram | State::kVertexArray |
+                                        State::kActiveTexture | State::kUnitTextures |
+                                        State::kArrayBuffer | State::kViewport |
+                                        State::kPassSwitches;
+// Set-up, resize and tear-down make and delete targets as well.
+constexpr unsigned kAroundPluginSetUp = kAroundPluginFrame | State::kFramebuffers;
+// Around the conversion pass: everything ConversionPass::Draw sets.
+constexpr unsigned kAroundConversion = State::kProgram | State::kVertexArray |
+                                       State::kActiveTexture | State::kUnit0 |
+                                       State::kTestSwitches | State::kPassSwitches |
+                                       State::kColourMask;
 
 GLuint TextureName(gs_texrender_t* texrender) {
   gs_texture_t* texture = gs_texrender_get_texture(texrender);
@@ -76,7 +96,7 @@ FilterFrame::~FilterFrame() {
   if (instance_ || conversion_.HasObjects()) {
     // The plugin's tear-down binds and deletes its own objects; OBS must
     // find its bindings as it left them.
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundPluginSetUp | kAroundConversion);
     instance_.reset();
     conversion_.Release();
     while (glGetError() != GL_NO_ERROR) {
@@ -126,7 +146,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
   if (!instance_) {
     std::string error;
     {
-      GLStateGuard guard;
+      GLStateGuard guard(kAroundPluginSetUp);
       instance_ = hostkit::Instance::Create(*plugin_->library, static_cast<int>(width),
                                             static_cast<int>(height), &error);
       if (instance_) {
@@ -139,7 +159,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
     if (!instance_) return Refuse(error);
   } else if (instance_->Width() != static_cast<int>(width) ||
              instance_->Height() != static_cast<int>(height)) {
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundPluginSetUp);
     if (!instance_->Resize(static_cast<int>(width), static_cast<int>(height)))
       return Refuse("the plugin refused the size " + std::to_string(width) + "x" +
                     std::to_string(height));
@@ -167,7 +187,7 @@ bool FilterFrame::DrawConverted(gs_texrender_t* into, gs_texrender_t* from,
   gs_texrender_reset(into);
   if (!gs_texrender_begin(into, width, height)) return false;
   {
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundConversion);
     const GLuint source = TextureName(from);
     glActiveTexture(GL_TEXTURE0);
     SrgbDecodeSkipped raw(source);
@@ -185,7 +205,7 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
   ClearTarget();
   FFUInt32 result = FF_FAIL;
   {
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundPluginFrame);
     // The target is sRGB-format; the plugin's values are stored as they are.
     glDisable(GL_FRAMEBUFFER_SRGB);
     GLint framebuffer = 0;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "FigureFrames.h"
+#include "GLReadCounter.h"
 #include "GLContext.h"
 #include "RidevuFilter.h"
 
@@ -152,11 +153,13 @@ void CaptureRender(void* data, gs_effect_t*) {
   // the default effect; anything else draws itself.
   obs_source_t* target = obs_filter_get_target(capture->source);
   const uint32_t flags = obs_source_get_output_flags(parent);
+  StartCountingGLReads();
   if (target == parent && !(flags & OBS_SOURCE_CUSTOM_DRAW) && !(flags & OBS_SOURCE_ASYNC))
     obs_source_default_render(target);
   else
     obs_source_video_render(target);
-  frame.stateAfterChain = obs::GLStateRecord::Capture();
+  frame.glReads = StopCountingGLReads();
+  frame.stateAfterChain = FullGLState::Capture();
   gs_blend_state_pop();
   gs_texrender_end(capture->texrender);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GLStateRecord.h"
+#include "FullGLState.h"
 
 namespace orvo::test {
 
@@ -21,7 +21,8 @@ struct CapturedFrame {
   long figureIndex = 0;  // for a figure source; 0 for any other source
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
-  obs::GLStateRecord stateAfterChain;  // GL state right after the chain below drew
+  FullGLState stateAfterChain;  // GL state right after the chain below drew
+  long glReads = 0;  // GL state reads while the chain below drew (GLReadCounter.h)
 };
 
 class ObsRuntime {

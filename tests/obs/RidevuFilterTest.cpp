@@ -341,6 +341,12 @@ TEST_F(RidevuFilterTest, ObsFindsItsOwnStateAfterTheFilter) {
       if (line.rfind("texture 2D[0]:", 0) != 0) differences.push_back(line);
     EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
   }
+  // It gets there reading only what OBS caches and the plugin leaves changed,
+  // not the whole state: a steady frame's reads, the plugin's own included.
+  constexpr long kMostReadsPerFrame = 120;
+  for (std::size_t i = 1; i < with.size(); ++i)
+    EXPECT_LE(with[i].glReads - without.back().glReads, kMostReadsPerFrame)
+        << "frame " << i << "; without the filter " << without.back().glReads;
 }
 
 TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
