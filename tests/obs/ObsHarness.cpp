@@ -257,10 +257,12 @@ bool ObsRuntime::Start(std::string* error) {
   }
   RegisterTestSources();
   obs_module_t* module = nullptr;
-  const int opened = obs_open_module(&module, ORVO_OBS_MODULE_PATH, ORVO_BINARY_DIR);
+  // A child test may load another build of the module.
+  const char* chosen = std::getenv(kModuleVariable);
+  const std::string path = chosen && *chosen ? chosen : ORVO_OBS_MODULE_PATH;
+  const int opened = obs_open_module(&module, path.c_str(), ORVO_BINARY_DIR);
   if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
-    *error = std::string("the module ") + ORVO_OBS_MODULE_PATH + " did not load (" +
-             std::to_string(opened) + ")";
+    *error = "the module " + path + " did not load (" + std::to_string(opened) + ")";
     return false;
   }
   // The tests read GL state in OBS's context with their own GL loader.

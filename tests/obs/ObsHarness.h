@@ -14,7 +14,9 @@
 
 namespace orvo::test {
 
-inline constexpr int kObsFps = 15;  // the plugin's largest frame step: lagged frames step the same
+inline constexpr int kObsFps = 15;
+// Names the OBS module to load instead of the one built beside the tests.
+inline constexpr const char* kModuleVariable = "ORVO_TEST_OBS_MODULE";  // the plugin's largest frame step: lagged frames step the same
 
 // One frame the capture filter read back: straight RGBA, top row first.
 struct CapturedFrame {

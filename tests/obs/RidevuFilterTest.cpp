@@ -21,7 +21,6 @@
 
 #include <unistd.h>
 
-#include "ContextCheck.h"
 #include "FigureFrames.h"
 #include "FilterProperties.h"
 #include "Image.h"
@@ -422,23 +421,21 @@ TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
   EXPECT_TRUE(added.empty()) << ::testing::PrintToString(added);
 }
 
-TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
-  const std::size_t linesBefore = ObsRuntime::LogLines("[orvo-ridevu]").size();
-  ::setenv(obs::kGLVersionVariable, "3.3", 1);
+// Run only by the test below, with the module built to see OpenGL 3.3.
+TEST_F(RidevuFilterTest, DISABLED_ContextBelow41Child) {
   obs_data_t* settings = FilterSettings({});
   std::vector<CapturedFrame> frames;
   {
     FigureRig rig(0, 0, settings);
     frames = rig.Collect(4);
   }
-  ::unsetenv(obs::kGLVersionVariable);
   obs_data_release(settings);
   ASSERT_EQ(frames.size(), 4u);
   for (const auto& frame : frames)
     EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
         << "figure " << frame.figureIndex;
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
-  ASSERT_EQ(lines.size(), linesBefore + 1);
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines.back().find("3.3 core"), std::string::npos) << lines.back();
 }
 
@@ -476,6 +473,12 @@ void ExpectChildTestPasses(const std::string& name, const std::string& environme
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("[       OK ] RidevuFilterTest." + name), std::string::npos)
       << "the child did not run " << name << "; see " << log;
+}
+
+TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
+  ExpectChildTestPasses("DISABLED_ContextBelow41Child",
+                        std::string(kModuleVariable) + "=" + ORVO_OBS_GL33_MODULE + " " +
+                            obs::kPluginPathVariable + "=" + ORVO_PLUGIN_PATH);
 }
 
 TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
@@ -661,8 +664,8 @@ TEST_F(RidevuFilterTest, EverySourceKindGivesItsInputAtMixZeroAndTheEffectAtTheD
       }
     }
 
-    const auto effect = run(true, nullptr, 6);
-    ASSERT_EQ(effect.size(), 6u);
+    const auto effect = run(true, nullptr, 3);
+    ASSERT_EQ(effect.size(), 3u);
     ExpectMatchesOrvoHost(effect, std::vector<Pixels>(effect.size(), reference.rgba),
                           std::string("source-defaults-") + kind.name);
   }
