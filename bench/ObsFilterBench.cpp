@@ -4,7 +4,10 @@
 // frame plus the filter's own work; with a plugin that draws nothing (the
 // hosting library's test fixture) it is the filter's own work: the input
 // render target, the two flip passes, the GL state saves and restores and the
-// final draw. Run under an X display (xvfb-run); reports only.
+// final draw. The memory per filter is the growth of the process's resident
+// memory (llvmpipe keeps textures there) from the run without the filter to
+// the run with it, both measured after their frames. Run under an X display
+// (xvfb-run); reports only.
 #include <GL/glew.h>
 #include <X11/Xlib.h>
 #include <obs-module.h>
@@ -19,6 +22,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "RidevuFilter.h"
 
@@ -131,8 +136,23 @@ void Register() {
   obs_register_source(&timer);
 }
 
+// Resident memory of the process, MB.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+struct Measured {
+  double median = 0.0, minimum = 0.0;  // ms
+  double residentMegabytes = 0.0;      // after the frames, with the sources alive
+};
+
 // Median and minimum of `frames` timed frames after `warmup` untimed ones.
-std::pair<double, double> Measure(bool withFilter, int warmup, int frames) {
+Measured Measure(bool withFilter, int warmup, int frames) {
   obs_source_t* picture = obs_source_create_private("orvo_bench_picture", "picture", nullptr);
   obs_source_t* filter = nullptr;
   if (withFilter) {
@@ -152,6 +172,7 @@ std::pair<double, double> Measure(bool withFilter, int warmup, int frames) {
     times.assign(timer->milliseconds.begin() + warmup,
                  timer->milliseconds.begin() + warmup + frames);
   }
+  const double resident = ResidentMegabytes();
   obs_set_output_source(0, nullptr);
   if (filter) {
     obs_source_filter_remove(picture, filter);
@@ -162,22 +183,26 @@ std::pair<double, double> Measure(bool withFilter, int warmup, int frames) {
   obs_source_release(picture);
   obs_wait_for_destroy_queue();
   std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.front()};
+  return {times[times.size() / 2], times.front(), resident};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   int frames = 15;
+  std::string modulePath = ORVO_OBS_MODULE_PATH;
   for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc) {
+    if (!std::strcmp(argv[i], "--module") && i + 1 < argc) {
+      modulePath = argv[++i];
+    } else if (!std::strcmp(argv[i], "--plugin") && i + 1 < argc) {
       setenv("ORVO_RIDEVU_PLUGIN", argv[++i], 1);
     } else if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) {
       frames = std::max(1, std::atoi(argv[++i]));
     } else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
       std::sscanf(argv[++i], "%dx%d", &gWidth, &gHeight);
     } else {
-      std::fprintf(stderr, "usage: %s [--plugin PATH] [--frames N] [--size WxH]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--module PATH] [--plugin PATH] [--frames N] [--size WxH]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -203,18 +228,20 @@ int main(int argc, char** argv) {
   if (obs_reset_video(&video) != OBS_VIDEO_SUCCESS) return 1;
   Register();
   obs_module_t* module = nullptr;
-  if (obs_open_module(&module, ORVO_OBS_MODULE_PATH, ".") != MODULE_SUCCESS ||
+  if (obs_open_module(&module, modulePath.c_str(), ".") != MODULE_SUCCESS ||
       !obs_init_module(module))
     return 1;
   const char* plugin = std::getenv("ORVO_RIDEVU_PLUGIN");
   const auto alone = Measure(false, 3, frames);
   const auto filtered = Measure(true, 4, frames);
-  std::printf("plugin %s, %dx%d, %d frames (ms, median / min)\n",
+  std::printf("module %s, plugin %s, %dx%d, %d frames (ms, median / min)\n", modulePath.c_str(),
               plugin ? plugin : "beside the module", gWidth, gHeight, frames);
-  std::printf("picture alone        %8.2f / %8.2f\n", alone.first, alone.second);
-  std::printf("through the filter   %8.2f / %8.2f\n", filtered.first, filtered.second);
-  std::printf("filter's part        %8.2f / %8.2f\n", filtered.first - alone.first,
-              filtered.second - alone.second);
+  std::printf("picture alone        %8.2f / %8.2f\n", alone.median, alone.minimum);
+  std::printf("through the filter   %8.2f / %8.2f\n", filtered.median, filtered.minimum);
+  std::printf("filter's part        %8.2f / %8.2f\n", filtered.median - alone.median,
+              filtered.minimum - alone.minimum);
+  std::printf("memory per filter    %8.1f MB (resident, with the filter minus without)\n",
+              filtered.residentMegabytes - alone.residentMegabytes);
   obs_shutdown();
   return 0;
 }

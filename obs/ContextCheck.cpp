@@ -1,20 +1,20 @@
-// Reading the context's version, or the one the variable names.
+// Reading the context's version.
 #include "ContextCheck.h"
 
 #include <GL/glew.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace orvo::obs {
 
 GLVersion CurrentGLVersion() {
   GLVersion version;
-  const char* forced = std::getenv(kGLVersionVariable);
-  if (forced && std::sscanf(forced, "%d.%d", &version.major, &version.minor) == 2) {
+#ifdef ORVO_OBS_ASSUMED_GL_VERSION
+  if (std::sscanf(ORVO_OBS_ASSUMED_GL_VERSION, "%d.%d", &version.major, &version.minor) == 2) {
     version.core = true;
     return version;
   }
+#endif
   glGetIntegerv(GL_MAJOR_VERSION, &version.major);
   glGetIntegerv(GL_MINOR_VERSION, &version.minor);
   GLint mask = 0;

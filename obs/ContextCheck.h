@@ -7,17 +7,15 @@
 
 namespace orvo::obs {
 
-// Set to "MAJOR.MINOR" to have the check see that version instead of the
-// context's (to try the fallback on a machine whose GL is new enough).
-inline constexpr const char* kGLVersionVariable = "ORVO_RIDEVU_GL_VERSION";
-
 struct GLVersion {
   int major = 0;
   int minor = 0;
   bool core = false;
 };
 
-// The current context's version and profile, or the variable's version (core).
+// The current context's version and profile. A build with
+// ORVO_OBS_ASSUMED_GL_VERSION defined ("MAJOR.MINOR", a test build only) sees
+// that version (core) instead, to try the fallback where GL is new enough.
 GLVersion CurrentGLVersion();
 bool RunsPlugin(const GLVersion& version);
 std::string Describe(const GLVersion& version);  // "3.3 core"

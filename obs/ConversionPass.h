@@ -1,7 +1,7 @@
 // The filter's own GL pass on each side of the plugin: a flipped copy with
 // the alpha convention changed, drawn into the bound framebuffer. Owns one
 // program and one empty vertex array; everything it sets is the caller's to
-// restore (GLStateGuard).
+// restore.
 #pragma once
 
 #include <string>

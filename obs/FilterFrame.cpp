@@ -8,10 +8,30 @@
 #include "ContextCheck.h"
 #include "FFValues.h"
 #include "GLContext.h"
-#include "GLStateRecord.h"
+#include "GLStateSnapshot.h"
 
 namespace orvo::obs {
 namespace {
+
+using hostkit::GLStateGuard;
+using State = hostkit::GLStateSnapshot;
+
+// Only what OBS caches and a call may leave changed is read and restored.
+// Around the plugin: it restores framebuffers, viewport, switches, masks and
+// samplers itself (its GL state contract) but ends with its own program,
+// vertex array, active unit, unit textures and array buffer; the filter sets
+// the viewport and the sRGB switch for it.
+constexpr unsigned kAroundPluginFrame = State::kProgram | State::kVertexArray |
+                                        State::kActiveTexture | State::kUnitTextures |
+                                        State::kArrayBuffer | State::kViewport |
+                                        State::kPassSwitches;
+// Set-up, resize and tear-down make and delete targets as well.
+constexpr unsigned kAroundPluginSetUp = kAroundPluginFrame | State::kFramebuffers;
+// Around the conversion pass: everything ConversionPass::Draw sets.
+constexpr unsigned kAroundConversion = State::kProgram | State::kVertexArray |
+                                       State::kActiveTexture | State::kUnit0 |
+                                       State::kTestSwitches | State::kPassSwitches |
+                                       State::kColourMask;
 
 GLuint TextureName(gs_texrender_t* texrender) {
   gs_texture_t* texture = gs_texrender_get_texture(texrender);
@@ -52,6 +72,23 @@ void ClearTarget() {
   gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
 }
 
+// OBS draws a source that has no drawing of its own beyond its texture (an
+// image, a colour, a text) only inside an effect: with filters on it, OBS
+// hands it no effect of its own, so the first filter must draw it through
+// the default effect, as obs_source_process_filter_begin does. A source that
+// draws itself, one that gets its frames asynchronously (media, capture
+// devices) and the filters further up the chain render themselves.
+void DrawFilterInput(obs_source_t* filter, obs_source_t* target) {
+  obs_source_t* parent = obs_filter_get_parent(filter);
+  const uint32_t flags = parent ? obs_source_get_output_flags(parent) : 0;
+  const bool customDraw = (flags & OBS_SOURCE_CUSTOM_DRAW) != 0;
+  const bool async = (flags & OBS_SOURCE_ASYNC) != 0;
+  if (target == parent && !customDraw && !async)
+    obs_source_default_render(target);
+  else
+    obs_source_video_render(target);
+}
+
 }  // namespace
 
 FilterFrame::~FilterFrame() {
@@ -59,46 +96,57 @@ FilterFrame::~FilterFrame() {
   if (instance_ || conversion_.HasObjects()) {
     // The plugin's tear-down binds and deletes its own objects; OBS must
     // find its bindings as it left them.
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundPluginSetUp | kAroundConversion);
     instance_.reset();
     conversion_.Release();
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  for (gs_texrender_t* texrender : {input_, pluginIn_, pluginOut_, result_})
-    gs_texrender_destroy(texrender);
+  for (gs_texrender_t* texrender : {input_, pluginIn_}) gs_texrender_destroy(texrender);
 }
 
-void FilterFrame::Fail(const std::string& reason) {
-  failed_ = true;
+void FilterFrame::Stop(const std::string& reason) {
+  stopped_ = true;
   blog(LOG_WARNING, "[orvo-ridevu] '%s' passes its input through: %s",
        obs_source_get_name(filter_), reason.c_str());
 }
 
+bool FilterFrame::Refuse(const std::string& reason) {
+  if (reason != refusal_)
+    blog(LOG_WARNING, "[orvo-ridevu] '%s' passes its input through until the plugin renders: %s",
+         obs_source_get_name(filter_), reason.c_str());
+  refusal_ = reason;
+  return false;
+}
+
 bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
-  if (failed_) return false;
-  if (!instance_) {
+  if (stopped_) return false;
+  if (!plugin_) {
     const GLVersion version = CurrentGLVersion();
     if (!RunsPlugin(version)) {
-      Fail("OBS's OpenGL context is " + Describe(version) + "; the effect needs 4.1 core");
+      Stop("OBS's OpenGL context is " + Describe(version) + "; the effect needs 4.1 core");
       return false;
     }
     std::string error;
     if (!hostkit::LoadHostGL(&error)) {
-      Fail(error);
+      Stop(error);
       return false;
     }
-    plugin_ = SharedPlugin(&error);
-    if (!plugin_) {
-      Fail("the plugin could not be loaded: " + error);
+    const LoadedPlugin* plugin = SharedPlugin(&error);
+    if (!plugin) {
+      Stop("the plugin could not be loaded: " + error);
       return false;
     }
     if (!conversion_.Ready(&error)) {
-      Fail(error);
+      Stop(error);
       return false;
     }
+    plugin_ = plugin;
+  }
+  if (!instance_) {
+    std::string error;
     {
-      GLStateGuard guard;
+      GLStateGuard guard(kAroundPluginSetUp);
       instance_ = hostkit::Instance::Create(*plugin_->library, static_cast<int>(width),
                                             static_cast<int>(height), &error);
       if (instance_) {
@@ -108,23 +156,17 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       while (glGetError() != GL_NO_ERROR) {
       }
     }
-    if (!instance_) {
-      Fail(error);
-      return false;
-    }
+    if (!instance_) return Refuse(error);
   } else if (instance_->Width() != static_cast<int>(width) ||
              instance_->Height() != static_cast<int>(height)) {
-    GLStateGuard guard;
-    if (!instance_->Resize(static_cast<int>(width), static_cast<int>(height))) {
-      Fail("the plugin refused the size " + std::to_string(width) + "x" + std::to_string(height));
-      return false;
-    }
+    GLStateGuard guard(kAroundPluginSetUp);
+    if (!instance_->Resize(static_cast<int>(width), static_cast<int>(height)))
+      return Refuse("the plugin refused the size " + std::to_string(width) + "x" +
+                    std::to_string(height));
   }
   if (!input_) input_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
   if (!pluginIn_) pluginIn_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
-  if (!pluginOut_) pluginOut_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
-  if (!result_) result_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
-  return input_ && pluginIn_ && pluginOut_ && result_;
+  return input_ && pluginIn_;
 }
 
 bool FilterFrame::DrawInput(obs_source_t* target, uint32_t width, uint32_t height) {
@@ -134,7 +176,7 @@ bool FilterFrame::DrawInput(obs_source_t* target, uint32_t width, uint32_t heigh
   gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
   gs_blend_state_push();
   gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-  obs_source_video_render(target);
+  DrawFilterInput(filter_, target);
   gs_blend_state_pop();
   gs_texrender_end(input_);
   return true;
@@ -145,7 +187,7 @@ bool FilterFrame::DrawConverted(gs_texrender_t* into, gs_texrender_t* from,
   gs_texrender_reset(into);
   if (!gs_texrender_begin(into, width, height)) return false;
   {
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundConversion);
     const GLuint source = TextureName(from);
     glActiveTexture(GL_TEXTURE0);
     SrgbDecodeSkipped raw(source);
@@ -156,12 +198,16 @@ bool FilterFrame::DrawConverted(gs_texrender_t* into, gs_texrender_t* from,
 }
 
 bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
-  gs_texrender_reset(pluginOut_);
-  if (!gs_texrender_begin(pluginOut_, width, height)) return false;
+  // OBS's drawing of the input is no longer needed: its target takes the
+  // plugin's frame.
+  gs_texrender_reset(input_);
+  if (!gs_texrender_begin(input_, width, height)) return false;
   ClearTarget();
   FFUInt32 result = FF_FAIL;
   {
-    GLStateGuard guard;
+    GLStateGuard guard(kAroundPluginFrame);
+    // The target is sRGB-format; the plugin's values are stored as they are.
+    glDisable(GL_FRAMEBUFFER_SRGB);
     GLint framebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -183,12 +229,12 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  gs_texrender_end(pluginOut_);
+  gs_texrender_end(input_);
   return result == FF_SUCCESS;
 }
 
 void FilterFrame::DrawResult(uint32_t width, uint32_t height) {
-  gs_texture_t* texture = gs_texrender_get_texture(result_);
+  gs_texture_t* texture = gs_texrender_get_texture(pluginIn_);
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
   gs_eparam_t* image = gs_effect_get_param_by_name(effect, "image");
   const bool previousSrgb = gs_framebuffer_srgb_enabled();
@@ -200,21 +246,28 @@ void FilterFrame::DrawResult(uint32_t width, uint32_t height) {
 
 bool FilterFrame::Render(obs_source_t* target, uint32_t width, uint32_t height,
                          const std::vector<float>* newValues, double seconds) {
+  if (newValues) {
+    values_ = *newValues;
+    valuesPending_ = true;
+  }
   if (!Prepare(width, height)) return false;
-  if (newValues)
-    for (std::size_t i = 0; i < newValues->size(); ++i)
-      instance_->SetParameter(static_cast<FFUInt32>(i), (*newValues)[i]);
+  if (valuesPending_) {
+    for (std::size_t i = 0; i < values_.size(); ++i)
+      instance_->SetParameter(static_cast<FFUInt32>(i), values_[i]);
+    valuesPending_ = false;
+  }
   instance_->SetTime(seconds);
   if (!DrawInput(target, width, height)) return false;
   if (!DrawConverted(pluginIn_, input_, ConversionPass::Mode::ToPremultiplied, width, height))
     return false;
-  if (!CallPlugin(width, height)) {
-    Fail("the plugin's frame call failed");
-    return false;
-  }
-  if (!DrawConverted(result_, pluginOut_, ConversionPass::Mode::ToStraight, width, height))
+  if (!CallPlugin(width, height)) return Refuse("the plugin's frame call failed");
+  if (!DrawConverted(pluginIn_, input_, ConversionPass::Mode::ToStraight, width, height))
     return false;
   DrawResult(width, height);
+  if (!refusal_.empty()) {
+    blog(LOG_INFO, "[orvo-ridevu] '%s' renders again", obs_source_get_name(filter_));
+    refusal_.clear();
+  }
   return true;
 }
 

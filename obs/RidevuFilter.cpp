@@ -24,6 +24,7 @@ struct RidevuFilter {
   bool valuesChanged = false;  // guarded by mutex
   std::atomic<double> seconds{0.0};  // OBS's clock: the sum of video_tick steps
   std::unique_ptr<FilterFrame> frame;  // graphics thread only
+  bool wideCanvasNoted = false;        // graphics thread only
 };
 
 const hostkit::Catalogue* Catalogue() {
@@ -88,8 +89,24 @@ void VideoTick(void* data, float seconds) {
   filter->seconds.store(filter->seconds.load() + seconds);
 }
 
+// The plugin works on 8-bit SDR video values: the filter draws its input in
+// SDR and hands SDR back, which OBS converts for a wider canvas.
+enum gs_color_space ColorSpace(void*, size_t, const enum gs_color_space*) { return GS_CS_SRGB; }
+
+void NoteWideCanvas(RidevuFilter* filter) {
+  const enum gs_color_space canvas = gs_get_color_space();
+  if (filter->wideCanvasNoted || canvas == GS_CS_SRGB) return;
+  filter->wideCanvasNoted = true;
+  blog(LOG_INFO,
+       "[orvo-ridevu] '%s' works in SDR on this %s canvas: its input is drawn in SDR and OBS "
+       "converts its output",
+       obs_source_get_name(filter->source),
+       canvas == GS_CS_SRGB_16F ? "16-bit SDR" : "HDR");
+}
+
 void VideoRender(void* data, gs_effect_t*) {
   auto* filter = static_cast<RidevuFilter*>(data);
+  NoteWideCanvas(filter);
   obs_source_t* target = obs_filter_get_target(filter->source);
   const uint32_t width = target ? obs_source_get_base_width(target) : 0;
   const uint32_t height = target ? obs_source_get_base_height(target) : 0;
@@ -131,6 +148,7 @@ void RegisterRidevuFilter() {
   info.get_properties = GetProperties;
   info.video_tick = VideoTick;
   info.video_render = VideoRender;
+  info.video_get_color_space = ColorSpace;
   obs_register_source(&info);
 }
 

@@ -12,9 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "FigureFrames.h"
+#include "GLReadCounter.h"
 #include "GLContext.h"
 #include "RidevuFilter.h"
 
@@ -112,22 +117,49 @@ void CaptureDestroy(void* data) {
 
 void CaptureRender(void* data, gs_effect_t*) {
   auto* capture = static_cast<Capture*>(data);
-  obs_source_t* target = obs_filter_get_target(capture->source);
   obs_source_t* parent = obs_filter_get_parent(capture->source);
+  const int width = static_cast<int>(obs_source_get_base_width(parent));
+  const int height = static_cast<int>(obs_source_get_base_height(parent));
+  if (width <= 0 || height <= 0) {
+    obs_source_skip_video_filter(capture->source);
+    return;
+  }
   if (!capture->texrender) capture->texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-  if (!capture->stage) capture->stage = gs_stagesurface_create(kFigureWidth, kFigureHeight, GS_BGRA);
+  if (capture->stage && (static_cast<int>(gs_stagesurface_get_width(capture->stage)) != width ||
+                         static_cast<int>(gs_stagesurface_get_height(capture->stage)) != height)) {
+    gs_stagesurface_destroy(capture->stage);
+    capture->stage = nullptr;
+  }
+  if (!capture->stage)
+    capture->stage = gs_stagesurface_create(static_cast<uint32_t>(width),
+                                            static_cast<uint32_t>(height), GS_BGRA);
   CapturedFrame frame;
-  frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
+  frame.width = width;
+  frame.height = height;
+  if (std::string(obs_source_get_id(parent)) == "orvo_test_figure")
+    frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
   gs_texrender_reset(capture->texrender);
-  if (!gs_texrender_begin(capture->texrender, kFigureWidth, kFigureHeight)) return;
+  if (!gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
+                          static_cast<uint32_t>(height)))
+    return;
   vec4 zero;
   vec4_zero(&zero);
   gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
-  gs_ortho(0.0f, kFigureWidth, 0.0f, kFigureHeight, -100.0f, 100.0f);
+  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
   gs_blend_state_push();
   gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-  obs_source_video_render(target);
-  frame.stateAfterChain = obs::GLStateRecord::Capture();
+  // What obs_source_process_filter_begin does to draw a filter's input: a
+  // source without a drawing of its own (image, colour, text) goes through
+  // the default effect; anything else draws itself.
+  obs_source_t* target = obs_filter_get_target(capture->source);
+  const uint32_t flags = obs_source_get_output_flags(parent);
+  StartCountingGLReads();
+  if (target == parent && !(flags & OBS_SOURCE_CUSTOM_DRAW) && !(flags & OBS_SOURCE_ASYNC))
+    obs_source_default_render(target);
+  else
+    obs_source_video_render(target);
+  frame.glReads = StopCountingGLReads();
+  frame.stateAfterChain = FullGLState::Capture();
   gs_blend_state_pop();
   gs_texrender_end(capture->texrender);
 
@@ -136,11 +168,11 @@ void CaptureRender(void* data, gs_effect_t*) {
   uint8_t* bytes = nullptr;
   uint32_t linesize = 0;
   if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
-    frame.rgba.resize(static_cast<std::size_t>(kFigureWidth) * kFigureHeight * 4);
-    for (int y = 0; y < kFigureHeight; ++y) {
+    frame.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
       const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
-      uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * kFigureWidth * 4];
-      for (int x = 0; x < kFigureWidth; ++x) {  // BGRA -> RGBA
+      uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * width * 4];
+      for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
         out[x * 4 + 0] = row[x * 4 + 2];
         out[x * 4 + 1] = row[x * 4 + 1];
         out[x * 4 + 2] = row[x * 4 + 0];
@@ -152,7 +184,8 @@ void CaptureRender(void* data, gs_effect_t*) {
   // Hand the chain's picture on, as any filter does.
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
   gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
-  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(texture, 0, kFigureWidth, kFigureHeight);
+  while (gs_effect_loop(effect, "Draw"))
+    gs_draw_sprite(texture, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 
   if (frame.rgba.empty()) return;
   std::lock_guard<std::mutex> lock(capture->mutex);
@@ -224,10 +257,12 @@ bool ObsRuntime::Start(std::string* error) {
   }
   RegisterTestSources();
   obs_module_t* module = nullptr;
-  const int opened = obs_open_module(&module, ORVO_OBS_MODULE_PATH, ORVO_BINARY_DIR);
+  // A child test may load another build of the module.
+  const char* chosen = std::getenv(kModuleVariable);
+  const std::string path = chosen && *chosen ? chosen : ORVO_OBS_MODULE_PATH;
+  const int opened = obs_open_module(&module, path.c_str(), ORVO_BINARY_DIR);
   if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
-    *error = std::string("the module ") + ORVO_OBS_MODULE_PATH + " did not load (" +
-             std::to_string(opened) + ")";
+    *error = "the module " + path + " did not load (" + std::to_string(opened) + ")";
     return false;
   }
   // The tests read GL state in OBS's context with their own GL loader.
@@ -259,12 +294,65 @@ std::vector<std::string> ObsRuntime::LogLines(const std::string& text) {
   return lines;
 }
 
+bool ObsRuntime::LoadObsModule(const std::string& name, std::string* error) {
+  static std::mutex mutex;
+  static std::set<std::string> loaded;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (loaded.count(name)) return true;
+  const std::string binary = std::string(ORVO_OBS_PLUGIN_DIR) + "/" + name + ".so";
+  const std::string data = std::string(ORVO_OBS_PLUGIN_DATA_DIR) + "/" + name;
+  if (std::string(ORVO_OBS_PLUGIN_DIR).empty() || access(binary.c_str(), R_OK) != 0) {
+    *error = "OBS's module " + name + " is not installed (looked for " + binary + ")";
+    return false;
+  }
+  obs_module_t* module = nullptr;
+  const int opened = obs_open_module(&module, binary.c_str(), data.c_str());
+  if (opened != MODULE_SUCCESS || !obs_init_module(module)) {
+    *error = "OBS's module " + binary + " did not load (" + std::to_string(opened) + ")";
+    return false;
+  }
+  loaded.insert(name);
+  return true;
+}
+
+bool ObsRuntime::PaintScreen(std::string* error) {
+  if (!gDisplay) {
+    *error = "no X display";
+    return false;
+  }
+  const int screen = DefaultScreen(gDisplay);
+  const Window root = RootWindow(gDisplay, screen);
+  const GC gc = DefaultGC(gDisplay, screen);
+  const int width = DisplayWidth(gDisplay, screen), height = DisplayHeight(gDisplay, screen);
+  XSetForeground(gDisplay, gc, 0x3060c0);
+  XFillRectangle(gDisplay, root, gc, 0, 0, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height));
+  XSetForeground(gDisplay, gc, 0xf0e040);
+  XFillRectangle(gDisplay, root, gc, width / 3, height / 4, static_cast<unsigned>(width / 5),
+                 static_cast<unsigned>(height / 2));
+  XSetForeground(gDisplay, gc, 0xe04020);
+  XFillArc(gDisplay, root, gc, width / 3, height / 12, static_cast<unsigned>(width / 6),
+           static_cast<unsigned>(width / 6), 0, 360 * 64);
+  XSync(gDisplay, False);
+  return true;
+}
+
 FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter)
     : channel_(channel) {
   obs_data_t* figureSettings = obs_data_create();
   obs_data_set_int(figureSettings, "variant", variant);
   figure_ = obs_source_create_private("orvo_test_figure", "figure", figureSettings);
   obs_data_release(figureSettings);
+  Attach(filterSettings, withFilter);
+}
+
+FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings,
+                     bool withFilter)
+    : channel_(channel), figure_(source) {
+  Attach(filterSettings, withFilter);
+}
+
+void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter) {
   if (withFilter) AddFilter(filterSettings);
   capture_ = obs_source_create_private("orvo_test_capture", "capture", nullptr);
   obs_source_filter_add(figure_, capture_);

@@ -10,17 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "GLStateRecord.h"
+#include "FullGLState.h"
 
 namespace orvo::test {
 
-inline constexpr int kObsFps = 15;  // the plugin's largest frame step: lagged frames step the same
+inline constexpr int kObsFps = 15;
+// Names the OBS module to load instead of the one built beside the tests.
+inline constexpr const char* kModuleVariable = "ORVO_TEST_OBS_MODULE";  // the plugin's largest frame step: lagged frames step the same
 
 // One frame the capture filter read back: straight RGBA, top row first.
 struct CapturedFrame {
-  long figureIndex = 0;
+  long figureIndex = 0;  // for a figure source; 0 for any other source
+  int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
-  obs::GLStateRecord stateAfterChain;  // GL state right after the chain below drew
+  FullGLState stateAfterChain;  // GL state right after the chain below drew
+  long glReads = 0;  // GL state reads while the chain below drew (GLReadCounter.h)
 };
 
 class ObsRuntime {
@@ -30,13 +34,22 @@ class ObsRuntime {
   static void Shutdown();
   // Lines OBS logged that contain `text`.
   static std::vector<std::string> LogLines(const std::string& text);
+  // Loads one of the modules OBS ships (its file name without ".so", e.g.
+  // "image-source") from OBS's plugin folder; false with the reason when it
+  // is not installed or does not load.
+  static bool LoadObsModule(const std::string& name, std::string* error);
+  // Paints a figure over the whole X screen, for a screen capture to see.
+  static bool PaintScreen(std::string* error);
 };
 
-// A figure source with an optional Orvo Ridevu filter and a capture filter
-// behind it, shown on one output channel while alive.
+// A source (the tests' figure, or any source given) with an optional Orvo
+// Ridevu filter and a capture filter behind it, shown on one output channel
+// while alive.
 class FigureRig {
  public:
   FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true);
+  // Takes over the reference to `source`.
+  FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings, bool withFilter);
   ~FigureRig();
   FigureRig(const FigureRig&) = delete;
   FigureRig& operator=(const FigureRig&) = delete;
@@ -52,6 +65,8 @@ class FigureRig {
   void Discard();
 
  private:
+  void Attach(obs_data_t* filterSettings, bool withFilter);
+
   int channel_;
   obs_source_t* figure_ = nullptr;
   obs_source_t* filter_ = nullptr;

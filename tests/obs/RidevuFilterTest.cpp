@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,7 +21,6 @@
 
 #include <unistd.h>
 
-#include "ContextCheck.h"
 #include "FigureFrames.h"
 #include "FilterProperties.h"
 #include "Image.h"
@@ -60,7 +61,7 @@ struct Comparison {
 // Straight-alpha pictures: colour is compared with a tolerance that grows as
 // alpha shrinks (8-bit premultiplied values carry less colour there) and not
 // at all where alpha is 0.
-Comparison Compare(const Pixels& actual, const Pixels& expected) {
+Comparison Compare(const Pixels& actual, const Pixels& expected, int width = kFigureWidth) {
   Comparison c;
   double sum = 0.0;
   for (std::size_t i = 0; i + 3 < actual.size(); i += 4) {
@@ -71,8 +72,8 @@ Comparison Compare(const Pixels& actual, const Pixels& expected) {
     for (int k = 0; k < 4; ++k) sum += std::abs(actual[i + k] - expected[i + k]);
     if (d > c.worst) {
       c.worst = d;
-      c.worstX = static_cast<int>(i / 4) % kFigureWidth;
-      c.worstY = static_cast<int>(i / 4) / kFigureWidth;
+      c.worstX = static_cast<int>(i / 4) % width;
+      c.worstY = static_cast<int>(i / 4) / width;
     }
   }
   c.mean = sum / static_cast<double>(actual.size());
@@ -85,20 +86,21 @@ std::string Folder(const std::string& name) {
   return folder;
 }
 
-void SavePng(const std::string& path, const Pixels& rgba) {
-  orvohost::Image image(kFigureWidth, kFigureHeight, false);
+void SavePng(const std::string& path, const Pixels& rgba, int width = kFigureWidth,
+             int height = kFigureHeight) {
+  orvohost::Image image(width, height, false);
   image.rgba = rgba;
   orvohost::WritePng(path, image);
 }
 
-// orvo-host's render of the captured frames' inputs, frame by frame (straight RGBA).
-std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+// orvo-host's render of `inputs` (straight RGBA of one size), frame by frame.
+std::vector<Pixels> RenderWithOrvoHost(const std::vector<Pixels>& inputs, int width, int height,
                                        const std::string& folder,
                                        const std::string& parameters) {
-  for (std::size_t i = 0; i < frames.size(); ++i) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/in%04zu.png", i);
-    SavePng(folder + name, FigureFrame(frames[i].figureIndex, variant));
+    SavePng(folder + name, inputs[i], width, height);
   }
   const std::string command = std::string("'") + ORVO_HOST_PATH + "' render '" + folder +
                               "/in%04d.png' -o '" + folder + "/out%04d.png' --fps " +
@@ -108,7 +110,7 @@ std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames,
     return {};
   }
   std::vector<Pixels> out;
-  for (std::size_t i = 0; i < frames.size(); ++i) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "/out%04zu.png", i);
     auto source = orvohost::OpenMedia(folder + name, 0.0);
@@ -123,27 +125,39 @@ std::vector<Pixels> RenderWithOrvoHost(const std::vector<CapturedFrame>& frames,
   return out;
 }
 
-// Every captured frame against orvo-host's render of the same inputs.
-void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
-                           const std::string& name, const std::string& parameters = "") {
+// Every captured frame against orvo-host's render of its input (`inputs`,
+// one per frame).
+void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames,
+                           const std::vector<Pixels>& inputs, const std::string& name,
+                           const std::string& parameters = "") {
+  ASSERT_FALSE(frames.empty());
+  ASSERT_EQ(inputs.size(), frames.size());
+  const int width = frames[0].width, height = frames[0].height;
   const std::string folder = Folder(name);
-  const auto host = RenderWithOrvoHost(frames, variant, folder, parameters);
+  const auto host = RenderWithOrvoHost(inputs, width, height, folder, parameters);
   ASSERT_EQ(host.size(), frames.size());
   int changed = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const Comparison c = Compare(frames[i].rgba, host[i]);
-    if (Compare(frames[i].rgba, FigureFrame(frames[i].figureIndex, variant)).worst > 32) ++changed;
+    const Comparison c = Compare(frames[i].rgba, host[i], width);
+    if (Compare(frames[i].rgba, inputs[i], width).worst > 32) ++changed;
     EXPECT_LE(c.worst, 3) << name << " frame " << i << " (figure " << frames[i].figureIndex
                           << ") at " << c.worstX << "," << c.worstY << "; see " << folder;
     EXPECT_LT(c.mean, 0.5) << name << " frame " << i;
     if (c.worst > 3) {
       char file[64];
       std::snprintf(file, sizeof file, "/obs%04zu.png", i);
-      SavePng(folder + file, frames[i].rgba);
+      SavePng(folder + file, frames[i].rgba, width, height);
     }
   }
   // The effect must show, or the comparison proves nothing.
   EXPECT_GT(changed, 0) << name << ": the defaults left every frame as the input";
+}
+
+void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames, int variant,
+                           const std::string& name, const std::string& parameters = "") {
+  std::vector<Pixels> inputs;
+  for (const auto& frame : frames) inputs.push_back(FigureFrame(frame.figureIndex, variant));
+  ExpectMatchesOrvoHost(frames, inputs, name, parameters);
 }
 
 TEST_F(RidevuFilterTest, ListedWithTheCatalogueAsControls) {
@@ -326,6 +340,12 @@ TEST_F(RidevuFilterTest, ObsFindsItsOwnStateAfterTheFilter) {
       if (line.rfind("texture 2D[0]:", 0) != 0) differences.push_back(line);
     EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
   }
+  // It gets there reading only what OBS caches and the plugin leaves changed,
+  // not the whole state: a steady frame's reads, the plugin's own included.
+  constexpr long kMostReadsPerFrame = 120;
+  for (std::size_t i = 1; i < with.size(); ++i)
+    EXPECT_LE(with[i].glReads - without.back().glReads, kMostReadsPerFrame)
+        << "frame " << i << "; without the filter " << without.back().glReads;
 }
 
 TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
@@ -401,23 +421,21 @@ TEST_F(RidevuFilterTest, AddAndRemoveLeaveNoGLObject) {
   EXPECT_TRUE(added.empty()) << ::testing::PrintToString(added);
 }
 
-TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
-  const std::size_t linesBefore = ObsRuntime::LogLines("[orvo-ridevu]").size();
-  ::setenv(obs::kGLVersionVariable, "3.3", 1);
+// Run only by the test below, with the module built to see OpenGL 3.3.
+TEST_F(RidevuFilterTest, DISABLED_ContextBelow41Child) {
   obs_data_t* settings = FilterSettings({});
   std::vector<CapturedFrame> frames;
   {
     FigureRig rig(0, 0, settings);
     frames = rig.Collect(4);
   }
-  ::unsetenv(obs::kGLVersionVariable);
   obs_data_release(settings);
   ASSERT_EQ(frames.size(), 4u);
   for (const auto& frame : frames)
     EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
         << "figure " << frame.figureIndex;
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
-  ASSERT_EQ(lines.size(), linesBefore + 1);
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines.back().find("3.3 core"), std::string::npos) << lines.back();
 }
 
@@ -440,16 +458,217 @@ TEST_F(RidevuFilterTest, DISABLED_MissingPluginChild) {
   EXPECT_NE(lines[0].find("could not be loaded"), std::string::npos) << lines[0];
 }
 
-TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
+// Runs the DISABLED_ test `name` of this program in a child process with
+// `environment` in front; it must have run (a filter that selects nothing
+// exits 0 as well) and passed.
+void ExpectChildTestPasses(const std::string& name, const std::string& environment) {
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
-  const std::string log = Folder("missing-plugin") + "/child.log";
-  const std::string command = std::string(obs::kPluginPathVariable) +
-                              "=/nonexistent/Orvo_Streak.so '" + self +
+  const std::string log = Folder(name) + "/child.log";
+  const std::string command = environment + " '" + self +
                               "' --gtest_also_run_disabled_tests "
-                              "--gtest_filter='*DISABLED_MissingPluginChild' >'" +
-                              log + "' 2>&1";
+                              "--gtest_filter='RidevuFilterTest." + name + "' >'" + log + "' 2>&1";
   EXPECT_EQ(std::system(command.c_str()), 0) << "see " << log;
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("[       OK ] RidevuFilterTest." + name), std::string::npos)
+      << "the child did not run " << name << "; see " << log;
+}
+
+TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
+  ExpectChildTestPasses("DISABLED_ContextBelow41Child",
+                        std::string(kModuleVariable) + "=" + ORVO_OBS_GL33_MODULE + " " +
+                            obs::kPluginPathVariable + "=" + ORVO_PLUGIN_PATH);
+}
+
+TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
+  ExpectChildTestPasses("DISABLED_MissingPluginChild",
+                        std::string(obs::kPluginPathVariable) + "=/nonexistent/Orvo_Streak.so");
+}
+
+// Run only by the test below, with a plugin that refuses the first two
+// frames of an instance and fills every later frame with magenta.
+TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(5);
+  }
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 5u);
+  Pixels magenta(frames[0].rgba.size());
+  for (std::size_t i = 0; i < magenta.size(); i += 4) {
+    magenta[i] = 255;
+    magenta[i + 2] = 255;
+    magenta[i + 3] = 255;
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Pixels& expected = i < 2 ? FigureFrame(frames[i].figureIndex) : magenta;
+    EXPECT_EQ(Compare(frames[i].rgba, expected).worst, 0)
+        << "frame " << i << (i < 2 ? " (refused: the input)" : " (rendered: magenta)");
+  }
+  EXPECT_EQ(ObsRuntime::LogLines("until the plugin renders").size(), 1u);
+  EXPECT_EQ(ObsRuntime::LogLines("renders again").size(), 1u);
+}
+
+TEST_F(RidevuFilterTest, RefusedFramesPassThroughAndLaterFramesRender) {
+  ExpectChildTestPasses("DISABLED_RefusedFramesChild",
+                        std::string(obs::kPluginPathVariable) + "=" + ORVO_OBS_REFUSING_PLUGIN);
+}
+
+// ---- the filter on the sources OBS ships --------------------------------
+
+// A keyed PNG (the figure over transparency) and an opaque one.
+std::string WriteImage(const std::string& folder, bool opaque) {
+  Pixels rgba = FigureFrame(3);
+  if (opaque)
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+      const int a = rgba[i + 3];
+      const int background[3] = {40, 90, 150};
+      for (int k = 0; k < 3; ++k) rgba[i + k] = static_cast<std::uint8_t>((rgba[i + k] * a + background[k] * (255 - a) + 127) / 255);
+      rgba[i + 3] = 255;
+    }
+  const std::string path = folder + (opaque ? "/opaque.png" : "/keyed.png");
+  SavePng(path, rgba);
+  return path;
+}
+
+obs_source_t* CreateSource(const char* id, const char* name, obs_data_t* settings) {
+  obs_source_t* source = obs_source_create_private(id, name, settings);
+  obs_data_release(settings);
+  return source;
+}
+
+obs_source_t* ImageSource(const std::string& path) {
+  obs_data_t* settings = obs_data_create();
+  obs_data_set_string(settings, "file", path.c_str());
+  return CreateSource("image_source", "image", settings);
+}
+
+// A source to filter, and the source that holds it (a group's scene).
+struct Made {
+  obs_source_t* source = nullptr;
+  obs_source_t* holder = nullptr;
+};
+
+Made SceneWith(obs_source_t* item, bool grouped) {
+  obs_scene_t* scene = obs_scene_create_private("scene");
+  obs_sceneitem_t* added = obs_scene_add(scene, item);
+  obs_source_release(item);
+  if (!grouped) return {obs_scene_get_source(scene)};
+  obs_sceneitem_t* group = obs_scene_add_group(scene, "group");
+  obs_sceneitem_group_add_item(group, added);
+  return {obs_source_get_ref(obs_sceneitem_get_source(group)), obs_scene_get_source(scene)};
+}
+
+struct SourceKind {
+  const char* name;
+  const char* module;  // OBS's module that provides it; null when libobs does
+  Made (*make)(const std::string& folder);
+};
+
+const SourceKind kSourceKinds[] = {
+    {"image-keyed", "image-source",
+     [](const std::string& f) { return Made{ImageSource(WriteImage(f, false))}; }},
+    {"image-opaque", "image-source",
+     [](const std::string& f) { return Made{ImageSource(WriteImage(f, true))}; }},
+    {"colour", "image-source",
+     [](const std::string&) {
+       obs_data_t* settings = obs_data_create();
+       obs_data_set_int(settings, "color", 0xFF2060E0);  // ABGR
+       obs_data_set_int(settings, "width", 96);
+       obs_data_set_int(settings, "height", 54);
+       return Made{CreateSource("color_source_v3", "colour", settings)};
+     }},
+    {"text", "text-freetype2",
+     [](const std::string&) {
+       obs_data_t* settings = obs_data_create();
+       obs_data_set_string(settings, "text", "Orvo");
+       obs_data_t* font = obs_data_create();
+       obs_data_set_string(font, "face", "DejaVu Sans");
+       obs_data_set_int(font, "size", 48);
+       obs_data_set_obj(settings, "font", font);
+       obs_data_release(font);
+       return Made{CreateSource("text_ft2_source_v2", "text", settings)};
+     }},
+    {"media", "obs-ffmpeg",
+     [](const std::string& f) {
+       obs_data_t* settings = obs_data_create();
+       obs_data_set_bool(settings, "is_local_file", true);
+       obs_data_set_string(settings, "local_file", WriteImage(f, false).c_str());
+       obs_data_set_bool(settings, "looping", true);
+       return Made{CreateSource("ffmpeg_source", "media", settings)};
+     }},
+    {"scene", "image-source",
+     [](const std::string& f) { return SceneWith(ImageSource(WriteImage(f, false)), false); }},
+    {"group", "image-source",
+     [](const std::string& f) { return SceneWith(ImageSource(WriteImage(f, false)), true); }},
+    {"screen-capture", "linux-capture",
+     [](const std::string&) {
+       obs_data_t* settings = obs_data_create();
+       obs_data_set_int(settings, "screen", 0);
+       return Made{CreateSource("xshm_input", "screen", settings)};
+     }},
+};
+
+// Each kind of source: "Mix" 0 gives the source's own picture (as the chain
+// without the filter draws it), and the defaults give orvo-host's render of
+// that picture.
+TEST_F(RidevuFilterTest, EverySourceKindGivesItsInputAtMixZeroAndTheEffectAtTheDefaults) {
+  for (const SourceKind& kind : kSourceKinds) {
+    SCOPED_TRACE(kind.name);
+    std::string reason;
+    if (kind.module && !ObsRuntime::LoadObsModule(kind.module, &reason)) {
+      std::printf("[ SKIPPED  ] %s: %s\n", kind.name, reason.c_str());
+      continue;
+    }
+    if (std::string(kind.name) == "screen-capture" && !ObsRuntime::PaintScreen(&reason)) {
+      std::printf("[ SKIPPED  ] %s: %s\n", kind.name, reason.c_str());
+      continue;
+    }
+    const std::string folder = Folder(std::string("source-") + kind.name);
+    // A fresh source and rig for each run, so that the first frame captured
+    // is the filter's first.
+    const auto run = [&](bool withFilter, obs_data_t* settings, int count) {
+      const Made made = kind.make(folder);
+      if (!made.source) return std::vector<CapturedFrame>{};
+      // The holder goes after the rig.
+      std::unique_ptr<obs_source_t, void (*)(obs_source_t*)> holder(made.holder,
+                                                                     obs_source_release);
+      FigureRig rig(0, made.source, settings, withFilter);
+      // Media decodes its first frame a moment after creation.
+      return rig.Collect(count, 20.0);
+    };
+    const auto input = run(false, nullptr, 3);
+    if (input.size() < 3) {
+      std::printf("[ SKIPPED  ] %s: the source drew nothing in OBS here\n", kind.name);
+      continue;
+    }
+    const CapturedFrame reference = input.back();
+    const bool lit = std::any_of(reference.rgba.begin(), reference.rgba.end(),
+                                 [](std::uint8_t v) { return v > 0; });
+    ASSERT_TRUE(lit) << "the source itself draws nothing";
+
+    obs_data_t* mixZero = FilterSettings({{"Mix", "0"}, {"Inertia", "0"}});
+    const auto unchanged = run(true, mixZero, 3);
+    obs_data_release(mixZero);
+    ASSERT_EQ(unchanged.size(), 3u);
+    for (const auto& frame : unchanged) {
+      ASSERT_EQ(frame.rgba.size(), reference.rgba.size());
+      const Comparison c = Compare(frame.rgba, reference.rgba, reference.width);
+      EXPECT_LE(c.worst, 1) << "at " << c.worstX << "," << c.worstY << "; see " << folder;
+      if (c.worst > 1) {
+        SavePng(folder + "/input.png", reference.rgba, reference.width, reference.height);
+        SavePng(folder + "/mix-zero.png", frame.rgba, reference.width, reference.height);
+      }
+    }
+
+    const auto effect = run(true, nullptr, 3);
+    ASSERT_EQ(effect.size(), 3u);
+    ExpectMatchesOrvoHost(effect, std::vector<Pixels>(effect.size(), reference.rgba),
+                          std::string("source-defaults-") + kind.name);
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// Reading and writing back the GL state around the filter's work.
-#include "GLStateRecord.h"
+// Reading the whole GL state the filter could touch.
+#include "FullGLState.h"
 
 #include <GL/glew.h>
 
 #include <sstream>
 
-namespace orvo::obs {
+namespace orvo::test {
 namespace {
 
 constexpr GLenum kCapabilities[] = {
@@ -20,9 +20,6 @@ constexpr const char* kCapabilityNames[] = {
     "depth clamp",   "rasterizer discard", "polygon offset fill", "alpha to coverage",
     "primitive restart", "program point size", "logic op",
 };
-constexpr GLenum kBufferTargets[] = {GL_ARRAY_BUFFER,       GL_UNIFORM_BUFFER,
-                                     GL_PIXEL_PACK_BUFFER,  GL_PIXEL_UNPACK_BUFFER,
-                                     GL_COPY_READ_BUFFER,   GL_COPY_WRITE_BUFFER};
 constexpr GLenum kBufferBindings[] = {GL_ARRAY_BUFFER_BINDING,       GL_UNIFORM_BUFFER_BINDING,
                                       GL_PIXEL_PACK_BUFFER_BINDING,  GL_PIXEL_UNPACK_BUFFER_BINDING,
                                       GL_COPY_READ_BUFFER_BINDING,   GL_COPY_WRITE_BUFFER_BINDING};
@@ -53,17 +50,10 @@ void Compare(std::vector<std::string>& out, const std::string& name, long long b
     out.push_back(name + ": " + std::to_string(before) + " -> " + std::to_string(after));
 }
 
-void Switch(GLenum capability, bool on) {
-  if (on)
-    glEnable(capability);
-  else
-    glDisable(capability);
-}
-
 }  // namespace
 
-GLStateRecord GLStateRecord::Capture() {
-  GLStateRecord s;
+FullGLState FullGLState::Capture() {
+  FullGLState s;
   s.program = GetInt(GL_CURRENT_PROGRAM);
   s.vertexArray = GetInt(GL_VERTEX_ARRAY_BINDING);
   s.activeTexture = GetInt(GL_ACTIVE_TEXTURE);
@@ -110,49 +100,7 @@ GLStateRecord GLStateRecord::Capture() {
   return s;
 }
 
-void GLStateRecord::Restore() const {
-  for (int unit = 0; unit < kUnits; ++unit) {
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture2D[unit]));
-    glBindSampler(static_cast<GLuint>(unit), static_cast<GLuint>(samplers[unit]));
-  }
-  glActiveTexture(static_cast<GLenum>(activeTexture));
-  glUseProgram(static_cast<GLuint>(program));
-  glBindVertexArray(static_cast<GLuint>(vertexArray));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
-  glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(renderbuffer));
-  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-  glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-  glColorMask(colourMask[0] != 0, colourMask[1] != 0, colourMask[2] != 0, colourMask[3] != 0);
-  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-  glBlendColor(blendColour[0], blendColour[1], blendColour[2], blendColour[3]);
-  glBlendFuncSeparate(static_cast<GLenum>(blendSrcRgb), static_cast<GLenum>(blendDstRgb),
-                      static_cast<GLenum>(blendSrcAlpha), static_cast<GLenum>(blendDstAlpha));
-  glBlendEquationSeparate(static_cast<GLenum>(blendEquationRgb),
-                          static_cast<GLenum>(blendEquationAlpha));
-  glDepthMask(depthMask != 0);
-  glDepthFunc(static_cast<GLenum>(depthFunc));
-  glCullFace(static_cast<GLenum>(cullFaceMode));
-  glFrontFace(static_cast<GLenum>(frontFace));
-  glStencilMask(static_cast<GLuint>(stencilWriteMask));
-  for (std::size_t i = 0; i < enabled.size(); ++i) Switch(kCapabilities[i], enabled[i] != 0);
-  for (int slot = 0; slot < kUniformSlots; ++slot) {
-    const auto name = static_cast<GLuint>(uniformBuffers[slot]);
-    if (name && uniformSizes[slot] > 0)
-      glBindBufferRange(GL_UNIFORM_BUFFER, static_cast<GLuint>(slot), name,
-                        static_cast<GLintptr>(uniformStarts[slot]),
-                        static_cast<GLsizeiptr>(uniformSizes[slot]));
-    else
-      glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(slot), name);
-  }
-  // After the indexed slots: binding a slot also sets the generic binding.
-  for (std::size_t i = 0; i < buffers.size(); ++i)
-    glBindBuffer(kBufferTargets[i], static_cast<GLuint>(buffers[i]));
-  for (std::size_t i = 0; i < pixelStore.size(); ++i) glPixelStorei(kPixelStore[i], pixelStore[i]);
-}
-
-std::vector<std::string> GLStateRecord::DifferencesFrom(const GLStateRecord& before) const {
+std::vector<std::string> FullGLState::DifferencesFrom(const FullGLState& before) const {
   std::vector<std::string> out;
   Compare(out, "program", before.program, program);
   Compare(out, "vertex array", before.vertexArray, vertexArray);
@@ -188,4 +136,4 @@ std::vector<std::string> GLStateRecord::DifferencesFrom(const GLStateRecord& bef
   return out;
 }
 
-}  // namespace orvo::obs
+}  // namespace orvo::test

@@ -1,16 +1,17 @@
 // Every piece of GL state that the filter's own passes or the plugin's frame
-// can change, read with glGet* and written back exactly. OBS caches its GL
-// bindings and does not issue them again, so whatever is left changed
-// (a program, a texture on a unit, a blend switch) would spoil OBS's next draw.
+// could change, read with glGet*: far more than the filter saves and
+// restores, so that what it misses shows. OBS caches its GL bindings and does
+// not issue them again, so whatever is left changed (a program, a texture on
+// a unit, a blend switch) would spoil OBS's next draw.
 #pragma once
 
 #include <array>
 #include <string>
 #include <vector>
 
-namespace orvo::obs {
+namespace orvo::test {
 
-struct GLStateRecord {
+struct FullGLState {
   // Texture units and uniform buffer slots covered (the plugin uses units 0-15).
   static constexpr int kUnits = 32;
   static constexpr int kUniformSlots = 16;
@@ -37,22 +38,9 @@ struct GLStateRecord {
   // Pack and unpack: alignment, row length, skip rows, skip pixels; unpack image height.
   std::array<int, 9> pixelStore{};
 
-  static GLStateRecord Capture();
-  void Restore() const;
+  static FullGLState Capture();
   // One line per field that differs: "program: 3 -> 0".
-  std::vector<std::string> DifferencesFrom(const GLStateRecord& before) const;
+  std::vector<std::string> DifferencesFrom(const FullGLState& before) const;
 };
 
-// Captures on construction and restores on destruction.
-class GLStateGuard {
- public:
-  GLStateGuard() : saved_(GLStateRecord::Capture()) {}
-  ~GLStateGuard() { saved_.Restore(); }
-  GLStateGuard(const GLStateGuard&) = delete;
-  GLStateGuard& operator=(const GLStateGuard&) = delete;
-
- private:
-  GLStateRecord saved_;
-};
-
-}  // namespace orvo::obs
+}  // namespace orvo::test
