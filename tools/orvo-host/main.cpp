@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "Commands.h"
+#include "commands/Commands.h"
 #include "HostError.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "DebrisNote.h"
+#include "animation/DebrisNote.h"
 #include "HostProcess.h"
 #include "MediaMaker.h"
 

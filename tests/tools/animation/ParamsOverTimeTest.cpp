@@ -6,11 +6,11 @@
 
 #include <fstream>
 
-#include "Animation.h"
+#include "animation/Animation.h"
 #include "HostError.h"
 #include "HostProcess.h"
-#include "Image.h"
-#include "MediaReader.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
 
 namespace {
 

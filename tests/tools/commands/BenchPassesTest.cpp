@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "HostProcess.h"
-#include "PassReport.h"
+#include "text/PassReport.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HostProcess.h"
-#include "MediaReader.h"
+#include "media/MediaReader.h"
 
 namespace {
 

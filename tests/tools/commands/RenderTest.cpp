@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 #include "HostProcess.h"
-#include "Image.h"
-#include "MediaReader.h"
-#include "MediaWriter.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
+#include "media/MediaWriter.h"
 
 namespace {
 

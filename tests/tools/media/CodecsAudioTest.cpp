@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "HostProcess.h"
-#include "Image.h"
+#include "media/Image.h"
 #include "MediaMaker.h"
-#include "MediaReader.h"
+#include "media/MediaReader.h"
 
 namespace {
 

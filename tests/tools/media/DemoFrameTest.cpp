@@ -2,7 +2,7 @@
 // the frame equals, byte for byte, the one that tests every part everywhere.
 #include <gtest/gtest.h>
 
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "FrameRetiming.h"
+#include "media/FrameRetiming.h"
 #include "HostProcess.h"
 #include "MediaMaker.h"
 

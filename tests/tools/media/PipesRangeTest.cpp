@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "HostProcess.h"
-#include "Image.h"
+#include "media/Image.h"
 #include "MediaMaker.h"
-#include "MediaReader.h"
-#include "MediaWriter.h"
+#include "media/MediaReader.h"
+#include "media/MediaWriter.h"
 
 namespace {
 

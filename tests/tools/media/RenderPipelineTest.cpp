@@ -20,9 +20,9 @@ extern "C" {
 #include <thread>
 
 #include "HostProcess.h"
-#include "Image.h"
+#include "media/Image.h"
 #include "MediaMaker.h"
-#include "MediaWriter.h"
+#include "media/MediaWriter.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "HostProcess.h"
-#include "Image.h"
+#include "media/Image.h"
 #include "MediaMaker.h"
-#include "MediaReader.h"
-#include "MediaWriter.h"
-#include "OutputName.h"
+#include "media/MediaReader.h"
+#include "media/MediaWriter.h"
+#include "output/OutputName.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Keyframe parsing and sampling for Animation.h.
-#include "Animation.h"
+#include "animation/Animation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "HostError.h"
-#include "Preset.h"
-#include "Sweep.h"
+#include "animation/Preset.h"
+#include "animation/Sweep.h"
 
 namespace orvohost {
 

@@ -1,4 +1,4 @@
-#include "DebrisNote.h"
+#include "animation/DebrisNote.h"
 
 #include <cmath>
 #include <cstdio>

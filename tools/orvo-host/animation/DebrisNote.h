@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "Animation.h"
+#include "animation/Animation.h"
 
 namespace orvohost {
 

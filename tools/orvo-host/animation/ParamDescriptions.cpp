@@ -1,4 +1,4 @@
-#include "ParamDescriptions.h"
+#include "animation/ParamDescriptions.h"
 
 #include <cstring>
 

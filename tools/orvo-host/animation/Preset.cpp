@@ -1,5 +1,5 @@
 // Preset files for Preset.h.
-#include "Preset.h"
+#include "animation/Preset.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "Animation.h"
+#include "animation/Animation.h"
 #include "HostError.h"
-#include "OutputFile.h"
+#include "output/OutputFile.h"
 
 namespace orvohost {
 

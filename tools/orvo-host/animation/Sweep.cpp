@@ -1,5 +1,5 @@
 // Sweep parsing and checking against the catalogue.
-#include "Sweep.h"
+#include "animation/Sweep.h"
 
 #include <cstdio>
 #include <cstdlib>

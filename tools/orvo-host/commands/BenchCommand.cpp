@@ -19,11 +19,11 @@
 #include <iostream>
 #include <memory>
 
-#include "Commands.h"
+#include "commands/Commands.h"
 #include "HostError.h"
-#include "InputSelection.h"
-#include "PassReport.h"
-#include "Progress.h"
+#include "commands/InputSelection.h"
+#include "text/PassReport.h"
+#include "output/Progress.h"
 #include "StdoutCapture.h"
 
 namespace orvohost {

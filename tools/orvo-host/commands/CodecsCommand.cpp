@@ -8,8 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "Codecs.h"
-#include "Commands.h"
+#include "media/Codecs.h"
+#include "commands/Commands.h"
 
 namespace orvohost {
 

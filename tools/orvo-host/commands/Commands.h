@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "OutputGuard.h"
+#include "output/OutputGuard.h"
 #include "PluginHost.h"
 
 namespace orvohost {

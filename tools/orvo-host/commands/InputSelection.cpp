@@ -1,10 +1,10 @@
 // The input and viewport that a command's options name.
-#include "InputSelection.h"
+#include "commands/InputSelection.h"
 
 #include <cmath>
 
-#include "DemoClip.h"
-#include "FrameRetiming.h"
+#include "media/DemoClip.h"
+#include "media/FrameRetiming.h"
 #include "HostError.h"
 
 namespace orvohost {

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "Commands.h"
-#include "MediaReader.h"
+#include "commands/Commands.h"
+#include "media/MediaReader.h"
 
 namespace orvohost {
 

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "Commands.h"
-#include "ParamDescriptions.h"
+#include "commands/Commands.h"
+#include "animation/ParamDescriptions.h"
 #include "ParamMapping.h"
 
 namespace orvohost {

@@ -7,18 +7,18 @@
 #include <csignal>
 #include <cstdio>
 
-#include "Animation.h"
-#include "Commands.h"
-#include "DebrisNote.h"
-#include "DecodeAhead.h"
-#include "EncodeBehind.h"
+#include "animation/Animation.h"
+#include "commands/Commands.h"
+#include "animation/DebrisNote.h"
+#include "media/DecodeAhead.h"
+#include "media/EncodeBehind.h"
 #include "HostError.h"
-#include "InputSelection.h"
-#include "Interrupt.h"
-#include "MediaWriter.h"
-#include "OutputFile.h"
-#include "Preset.h"
-#include "Progress.h"
+#include "commands/InputSelection.h"
+#include "output/Interrupt.h"
+#include "media/MediaWriter.h"
+#include "output/OutputFile.h"
+#include "animation/Preset.h"
+#include "output/Progress.h"
 
 namespace orvohost {
 namespace {

@@ -8,17 +8,17 @@
 #include <cstdio>
 #include <memory>
 
-#include "BitmapFont.h"
-#include "Commands.h"
-#include "DebrisNote.h"
-#include "DecodeAhead.h"
+#include "text/BitmapFont.h"
+#include "commands/Commands.h"
+#include "animation/DebrisNote.h"
+#include "media/DecodeAhead.h"
 #include "HostError.h"
-#include "InputSelection.h"
-#include "Interrupt.h"
-#include "MediaWriter.h"
-#include "OutputFile.h"
-#include "Progress.h"
-#include "Sweep.h"
+#include "commands/InputSelection.h"
+#include "output/Interrupt.h"
+#include "media/MediaWriter.h"
+#include "output/OutputFile.h"
+#include "output/Progress.h"
+#include "animation/Sweep.h"
 
 namespace orvohost {
 namespace {

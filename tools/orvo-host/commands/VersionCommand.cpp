@@ -5,7 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "Commands.h"
+#include "commands/Commands.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // Audio copying and re-encoding for AudioTrack.h.
-#include "AudioTrack.h"
+#include "media/AudioTrack.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,5 +1,5 @@
 // The codec table for Codecs.h.
-#include "Codecs.h"
+#include "media/Codecs.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

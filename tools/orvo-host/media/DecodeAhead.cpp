@@ -1,7 +1,7 @@
 // The decoding worker of DecodeAhead.h.
-#include "DecodeAhead.h"
+#include "media/DecodeAhead.h"
 
-#include "WorkerThread.h"
+#include "media/WorkerThread.h"
 
 namespace orvohost {
 

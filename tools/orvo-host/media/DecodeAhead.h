@@ -8,9 +8,9 @@
 #include <functional>
 #include <thread>
 
-#include "BoundedQueue.h"
-#include "Image.h"
-#include "MediaReader.h"
+#include "media/BoundedQueue.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
 
 namespace orvohost {
 

@@ -1,6 +1,6 @@
 // The demo figure: a handful of capsules posed by sine waves, shaded in
 // software, with an anti-aliased keyed edge.
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 
 #include <algorithm>
 #include <cmath>

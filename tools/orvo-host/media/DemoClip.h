@@ -4,8 +4,8 @@
 // size and any frame are reproducible.
 #pragma once
 
-#include "Image.h"
-#include "MediaReader.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
 
 namespace orvohost {
 

@@ -1,8 +1,8 @@
 // The encoding worker of EncodeBehind.h.
-#include "EncodeBehind.h"
+#include "media/EncodeBehind.h"
 
 #include "HostError.h"
-#include "WorkerThread.h"
+#include "media/WorkerThread.h"
 
 namespace orvohost {
 

@@ -7,9 +7,9 @@
 #include <exception>
 #include <thread>
 
-#include "BoundedQueue.h"
-#include "Image.h"
-#include "MediaWriter.h"
+#include "media/BoundedQueue.h"
+#include "media/Image.h"
+#include "media/MediaWriter.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // Frame-rate conversion for FrameRetiming.h.
-#include "FrameRetiming.h"
+#include "media/FrameRetiming.h"
 
 #include <cmath>
 

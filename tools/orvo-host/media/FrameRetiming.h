@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "MediaReader.h"
+#include "media/MediaReader.h"
 
 namespace orvohost {
 

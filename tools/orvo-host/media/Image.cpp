@@ -1,5 +1,5 @@
 // Pixel operations on the host program's own images.
-#include "Image.h"
+#include "media/Image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // FFmpeg demuxing and decoding for MediaReader.h.
-#include "MediaReader.h"
+#include "media/MediaReader.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,7 +18,7 @@ extern "C" {
 #include <cstring>
 
 #include "HostError.h"
-#include "Interrupt.h"
+#include "output/Interrupt.h"
 
 namespace orvohost {
 

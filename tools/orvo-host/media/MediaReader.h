@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Image.h"
+#include "media/Image.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // FFmpeg encoding and muxing for MediaWriter.h.
-#include "MediaWriter.h"
+#include "media/MediaWriter.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,12 +19,12 @@ extern "C" {
 #include <functional>
 #include <vector>
 
-#include "AudioTrack.h"
-#include "Codecs.h"
+#include "media/AudioTrack.h"
+#include "media/Codecs.h"
 #include "HostError.h"
-#include "Interrupt.h"
-#include "OutputFile.h"
-#include "OutputName.h"
+#include "output/Interrupt.h"
+#include "output/OutputFile.h"
+#include "output/OutputName.h"
 
 namespace orvohost {
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "Image.h"
+#include "media/Image.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // Worker threads with the interrupt signals blocked.
-#include "WorkerThread.h"
+#include "media/WorkerThread.h"
 
 #include <pthread.h>
 

@@ -1,5 +1,5 @@
 // Signal handling for Interrupt.h.
-#include "Interrupt.h"
+#include "output/Interrupt.h"
 
 #include <unistd.h>
 

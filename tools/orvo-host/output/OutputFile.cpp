@@ -1,5 +1,5 @@
 // Writing output paths for OutputFile.h.
-#include "OutputFile.h"
+#include "output/OutputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "HostError.h"
-#include "Interrupt.h"
+#include "output/Interrupt.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // Output and input file checks for OutputGuard.h.
-#include "OutputGuard.h"
+#include "output/OutputGuard.h"
 
 #include <sys/stat.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "HostError.h"
-#include "OutputName.h"
+#include "output/OutputName.h"
 
 namespace orvohost {
 

@@ -1,5 +1,5 @@
 // Parsing output names for OutputName.h.
-#include "OutputName.h"
+#include "output/OutputName.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
 // Progress bar and periodic progress lines.
-#include "Progress.h"
+#include "output/Progress.h"
 
 #include <unistd.h>
 

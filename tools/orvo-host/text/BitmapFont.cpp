@@ -1,5 +1,5 @@
 // The glyphs of the label font, one row per byte, bit 4 the leftmost pixel.
-#include "BitmapFont.h"
+#include "text/BitmapFont.h"
 
 #include <cstdint>
 

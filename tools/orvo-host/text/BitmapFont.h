@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Image.h"
+#include "media/Image.h"
 
 namespace orvohost {
 

@@ -1,4 +1,4 @@
-#include "PassReport.h"
+#include "text/PassReport.h"
 
 #include <cmath>
 #include <sstream>

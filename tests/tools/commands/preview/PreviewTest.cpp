@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "HostProcess.h"
-#include "Image.h"
-#include "MediaReader.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
 
 namespace {
 

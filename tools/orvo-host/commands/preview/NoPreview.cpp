@@ -1,5 +1,5 @@
 // orvo-host preview in a build without GLFW and Dear ImGui.
-#include "Commands.h"
+#include "commands/Commands.h"
 #include "HostError.h"
 
 namespace orvohost {

@@ -22,14 +22,14 @@
 #define ORVO_LEAK_CHECKED 1
 #endif
 
-#include "Animation.h"
-#include "Commands.h"
-#include "DebrisNote.h"
+#include "animation/Animation.h"
+#include "commands/Commands.h"
+#include "animation/DebrisNote.h"
 #include "HostError.h"
-#include "InputSelection.h"
-#include "MediaWriter.h"
-#include "ParamDescriptions.h"
-#include "Preset.h"
+#include "commands/InputSelection.h"
+#include "media/MediaWriter.h"
+#include "animation/ParamDescriptions.h"
+#include "animation/Preset.h"
 
 namespace orvohost {
 
