@@ -4,6 +4,7 @@
 // checkerboard (so transparent parts show) and shown at the window's top
 // left, 1:1 or scaled down to fit beside the panel. The window never exceeds
 // the monitor's work area; it is made tall enough for every control.
+// Escape or Ctrl+Q closes it, F11 or F switches full screen.
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -30,6 +32,8 @@
 #include "media/MediaWriter.h"
 #include "animation/ParamDescriptions.h"
 #include "animation/Preset.h"
+#include "commands/preview/PreviewKeys.h"
+#include "text/TextWrap.h"
 
 namespace orvohost {
 
@@ -55,14 +59,14 @@ void CheckLeaksWhileTheDriverIsLoaded() {
 
 // The panel's height for `parameters` controls with Dear ImGui's default font
 // and spacing: the title bar, three rows of buttons and figures, the status
-// line, a separator, a row per control and room for the debris note.
+// line, the keys, a separator, a row per control and room for the debris note.
 int PanelHeight(std::size_t parameters) {
   const ImGuiStyle style;
   const float font = 13.0f;  // the built-in font's size
   const float frame = font + 2 * style.FramePadding.y;
   const float row = frame + style.ItemSpacing.y;
   const float text = font + style.ItemSpacing.y;
-  const float height = frame + 2 * style.WindowPadding.y + 2 * row + 2 * text +
+  const float height = frame + 2 * style.WindowPadding.y + 2 * row + 3 * text +
                        style.ItemSpacing.y + static_cast<float>(parameters) * row +
                        kNoteLines * text;
   return static_cast<int>(std::ceil(height));
@@ -105,6 +109,17 @@ class PreviewWindow {
       glfwSetWindowPos(window_, areaX + left, areaY + top);
     }
     glfwShowWindow(window_);
+    // Installed before Dear ImGui's callbacks, which call it in turn.
+    glfwSetWindowUserPointer(window_, this);
+    glfwSetKeyCallback(window_, [](GLFWwindow* window, int key, int, int action, int mods) {
+      if (action != GLFW_PRESS) return;
+      auto* self = static_cast<PreviewWindow*>(glfwGetWindowUserPointer(window));
+      // A slider taking typed text or an open list keeps Escape and letters.
+      const bool typing = ImGui::GetIO().WantTextInput ||
+                          ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId);
+      const PreviewKey pressed = PreviewKeyAction(key, mods, typing);
+      if (pressed != PreviewKey::None) self->pressed_ = pressed;
+    });
     glfwMakeContextCurrent(window_);
     glfwSwapInterval(1);
     IMGUI_CHECKVERSION();
@@ -124,8 +139,28 @@ class PreviewWindow {
   }
   GLFWwindow* Handle() const { return window_; }
 
+  // The last key press that does something, then None until the next.
+  PreviewKey TakeKey() { return std::exchange(pressed_, PreviewKey::None); }
+
+  // Full screen on the primary monitor, or back to the window as it was.
+  void ToggleFullScreen() {
+    if (glfwGetWindowMonitor(window_)) {
+      glfwSetWindowMonitor(window_, nullptr, windowed_[0], windowed_[1], windowed_[2],
+                           windowed_[3], 0);
+      return;
+    }
+    GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    if (!mode) return;
+    glfwGetWindowPos(window_, &windowed_[0], &windowed_[1]);
+    glfwGetWindowSize(window_, &windowed_[2], &windowed_[3]);
+    glfwSetWindowMonitor(window_, monitor, 0, 0, mode->width, mode->height, mode->refreshRate);
+  }
+
  private:
   GLFWwindow* window_ = nullptr;
+  PreviewKey pressed_ = PreviewKey::None;
+  int windowed_[4] = {0, 0, 0, 0};  // x, y, width, height before full screen
 };
 
 // The texture showing the picture; deleted while the window's context is current.
@@ -221,6 +256,9 @@ class Preview {
     auto nextFrame = Clock::now();
     while (!glfwWindowShouldClose(window_.Handle())) {
       glfwPollEvents();
+      const PreviewKey key = window_.TakeKey();
+      if (key == PreviewKey::Quit) break;
+      if (key == PreviewKey::FullScreen) window_.ToggleFullScreen();
       const bool scripted = options_.frames > 0;
       if (!scripted && playing_ && Clock::now() < nextFrame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -339,6 +377,7 @@ class Preview {
       status_ = "saved " + path;
     }
     if (!status_.empty()) ImGui::TextUnformatted(status_.c_str());
+    ImGui::TextDisabled("%s", kPreviewKeysHelp);
     ImGui::Separator();
     ImGui::PushItemWidth(170);
     const auto& parameters = host_.Catalogue().Parameters();
@@ -356,7 +395,14 @@ class Preview {
     const std::string note = DebrisNote(runner_->Instance(), input_.source->IsOpaque());
     if (note.empty()) return;
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1.0f, 0.75f, 0.3f, 1.0f));
-    ImGui::TextWrapped("%s", note.c_str());
+    // Broken at spaces only: Dear ImGui's own wrapping may break between a
+    // closing quote and the comma after it.
+    const auto widthOf = [](std::string_view text) {
+      return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x;
+    };
+    for (const std::string& line :
+         WrapAtSpaces(note, ImGui::GetContentRegionAvail().x, widthOf))
+      ImGui::TextUnformatted(line.c_str());
     ImGui::PopStyleColor();
   }
 
