@@ -30,6 +30,9 @@ TEST(UsageErrors, OneLineOnePrefixAndTheReason) {
   const Case cases[] = {
       {"bare", "", 0, "Usage: orvo-host [OPTIONS] [SUBCOMMAND]"},
       {"help names the program", "render --help", 0, "Usage: orvo-host render [OPTIONS]"},
+      {"help names the guide", "--help", 0, "docs/orvo-host.md"},
+      {"preview help names its keys", "preview --help", 0,
+       "Keys: Esc or Ctrl+Q quits, F11 or F: full screen"},
       {"unknown command", "bogus", 2, "orvo-host: error: The following argument was not expected"},
       {"no command", "--plugin x.so", 2, "orvo-host: error: a command (render"},
       {"not a number", render + "--frames abc -f null", 2, "orvo-host: error: "},
@@ -46,6 +49,9 @@ TEST(UsageErrors, OneLineOnePrefixAndTheReason) {
        "orvo-host: error: two keyframes of Length at 1 s"},
       {"start past the end", "render " + clip + " --start 5 --quiet -f null", 1,
        "orvo-host: error: --start 5 is past the end of input " + clip + ", which lasts 0.3"},
+      {"a device without -f", render + "-o /dev/null", 1,
+       "orvo-host: error: cannot tell the output format of /dev/null: use .mp4, .mov, .mkv, .webm "
+       "or .png, or give -f FORMAT (-f null renders and writes nothing)"},
       {"video into a missing folder", render + "-o " + missing + "a.mp4", 1,
        "orvo-host: error: cannot write output " + missing + "a.mp4: No such file or directory"},
       {"still into a missing folder", render + "-o " + missing + "a.png", 1,

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <future>
+#include <regex>
 #include <thread>
 
 #include "HostProcess.h"
@@ -102,8 +103,17 @@ TEST(Interrupts, ASheetStopsWithTheRendersLineAndLeavesNothing) {
   ASSERT_TRUE(WaitForText(folder + "/log", " frames ", 60)) << ReadText(folder + "/log");
   EXPECT_EQ(orvo::test::SignalAndWait(host, SIGINT), 130);
   const std::string log = ReadText(folder + "/log");
-  EXPECT_NE(log.find("orvo-host: interrupted after "), std::string::npos) << log;
-  EXPECT_NE(log.find(" frames; nothing written"), std::string::npos) << log;
+  // The interrupt line counts what the progress line counted, in its unit:
+  // "sheet ...: 22/488 cell frames ..." then "after 25 of 488 cell frames".
+  std::smatch progress, interrupted;
+  ASSERT_TRUE(std::regex_search(log, progress, std::regex(R"(: \d+/(\d+) ([a-z ]+?)  )")))
+      << log;
+  ASSERT_TRUE(std::regex_search(
+      log, interrupted,
+      std::regex(R"(orvo-host: interrupted after \d+ of (\d+) ([a-z ]+); nothing written)")))
+      << log;
+  EXPECT_EQ(interrupted[1], progress[1]) << log;
+  EXPECT_EQ(interrupted[2], progress[2]) << log;
   EXPECT_FALSE(FileExists(output));
   EXPECT_FALSE(FileExists(output + ".part"));
 }

@@ -115,9 +115,21 @@ TEST(OutputPaths, ASymlinksTargetIsWrittenAndAFilesModeIsKept) {
 
 TEST(OutputPaths, NullFormatRendersAndWritesNothing) {
   const std::string folder = orvo::test::ScratchFolder("output-null");
-  for (const std::string output : {"", "-o -", "-o ignored.mp4"}) {
-    const auto result = RunHost(kRender + "--frames 3 -f null " + output, "cd '" + folder + "' &&");
-    EXPECT_EQ(result.exitCode, 0) << output << ": " << result.output;
+  // An -o beside -f null is not written, and one line says so.
+  struct Case {
+    std::string output;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"-o -", "orvo-host: note: -f null writes nothing, so standard output is not written\n"},
+      {"-o ignored.mp4", "orvo-host: note: -f null writes nothing, so ignored.mp4 is not written\n"},
+  };
+  for (const Case& c : cases) {
+    const auto result =
+        RunHost(kRender + "--frames 3 -f null " + c.output, "cd '" + folder + "' &&");
+    EXPECT_EQ(result.exitCode, 0) << c.output << ": " << result.output;
+    EXPECT_EQ(result.output, c.note) << c.output;
   }
   EXPECT_TRUE(fs::is_empty(folder));
 }

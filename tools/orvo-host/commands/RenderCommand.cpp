@@ -79,6 +79,10 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   }
   // From here on a signal leaves no temporary file behind, even during set-up.
   CatchInterrupts();
+  if (discard && !options.output.empty())
+    PrintNote("-f null writes nothing, so " +
+              (options.output == "-" ? std::string("standard output") : options.output) +
+              " is not written");
   auto sink = CreateFrameSink(options.output, settings);
   FrameRunner runner(host, input.width, input.height, plan.constants);
   runner.SetFit(options.in.fit);

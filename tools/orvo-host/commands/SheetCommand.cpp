@@ -126,8 +126,9 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   DecodeAhead decoded(
       *input.source, [&fitter](Image&& frame) { return fitter.ToViewport(std::move(frame)); },
       frameCount, kDecodeDepth);
-  Progress progress("sheet " + options.output, static_cast<long>(cells.size()) * frameCount,
-                    options.quiet);
+  // Counted in cell frames, a frame of one cell: the interrupt line too.
+  const long cellFrames = static_cast<long>(cells.size()) * frameCount;
+  Progress progress("sheet " + options.output, cellFrames, options.quiet, false, "cell frames");
   CatchInterrupts();
   long frames = 0, done = 0;
   Image frame;
@@ -140,7 +141,8 @@ int RunSheet(PluginHost& host, const SheetOptions& options) {
   }
   if (const int signal = PendingInterrupt()) {
     progress.Clear();
-    std::fprintf(stderr, "orvo-host: interrupted after %ld frames; nothing written\n", frames);
+    std::fprintf(stderr, "orvo-host: interrupted after %ld of %ld cell frames; nothing written\n",
+                 done, cellFrames);
     return 128 + signal;
   }
   if (frames == 0) throw HostError("the input gave no frame to render");

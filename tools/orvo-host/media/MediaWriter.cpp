@@ -465,7 +465,8 @@ std::unique_ptr<FrameSink> CreateFrameSink(const std::string& path,
   const char* container = ContainerFor(settings.format.empty() ? ext : settings.format);
   if (!container)
     throw HostError("cannot tell the output format of " + path +
-                    ": use .mp4, .mov, .mkv, .webm or .png");
+                    ": use .mp4, .mov, .mkv, .webm or .png, or give -f FORMAT "
+                    "(-f null renders and writes nothing)");
   const CodecChoice& codec = settings.codec.empty() ? DefaultCodec(ext) : FindCodec(settings.codec);
   return std::make_unique<VideoSink>(path, container, codec, settings);
 }

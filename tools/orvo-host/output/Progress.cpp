@@ -9,11 +9,12 @@
 
 namespace orvohost {
 
-Progress::Progress(std::string what, long total, bool quiet, bool json)
+Progress::Progress(std::string what, long total, bool quiet, bool json, std::string unit)
     : what_(std::move(what)),
       total_(total),
       quiet_(quiet),
       json_(json),
+      unit_(std::move(unit)),
       terminal_(isatty(2) == 1 && !json),
       start_(std::chrono::steady_clock::now()),
       lastPrint_(start_) {}
@@ -25,10 +26,10 @@ std::string Progress::Line(long done, bool withTimeLeft) const {
   char text[160];
   if (total_ > 0 && withTimeLeft) {
     const double left = fps > 0 ? (total_ - done) / fps : 0.0;
-    std::snprintf(text, sizeof text, "%ld/%ld frames  %.1f fps  %d:%02d left", done, total_, fps,
-                  static_cast<int>(left) / 60, static_cast<int>(left) % 60);
+    std::snprintf(text, sizeof text, "%ld/%ld %s  %.1f fps  %d:%02d left", done, total_,
+                  unit_.c_str(), fps, static_cast<int>(left) / 60, static_cast<int>(left) % 60);
   } else {
-    std::snprintf(text, sizeof text, "%ld frames  %.1f fps", done, fps);
+    std::snprintf(text, sizeof text, "%ld %s  %.1f fps", done, unit_.c_str(), fps);
   }
   return text;
 }

@@ -11,7 +11,9 @@ namespace orvohost {
 class Progress {
  public:
   // `json`: one JSON object a line per frame instead of the bar, for scripts.
-  Progress(std::string what, long total, bool quiet, bool json = false);
+  // `unit`: what is counted, as the lines name it.
+  Progress(std::string what, long total, bool quiet, bool json = false,
+           std::string unit = "frames");
   void Update(long done);
   void Finish(long done);
   // Clears the bar from a terminal line, so that a message can follow.
@@ -26,6 +28,7 @@ class Progress {
   long total_;
   bool quiet_;
   bool json_;
+  std::string unit_;
   bool terminal_;
   std::FILE* out_ = stderr;
   std::chrono::steady_clock::time_point start_;
