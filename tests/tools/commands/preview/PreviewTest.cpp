@@ -4,6 +4,7 @@
 // panel that shows every control, and the window stays within the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "HostProcess.h"
@@ -92,6 +93,66 @@ TEST(Preview, LargePictureFitsTheScreenBesideEveryControl) {
   const auto shot = ReadImage(folder + "/shot.png");
   EXPECT_EQ(shot.width, 1600);
   EXPECT_EQ(shot.height, 1000);
+}
+
+// Keys pressed as a user would (xdotool through the X server's test
+// extension): Escape and Ctrl+Q close a playing window at once, with exit
+// code 0; F11 and F switch full screen and back; other keys do neither.
+TEST(Preview, KeysCloseTheWindowAndSwitchFullScreen) {
+  if (std::system((std::string(kXvfb) + " true >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no X server could be started (xvfb-run with Xvfb is needed)";
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is needed to press keys";
+  const std::string folder = orvo::test::ScratchFolder("preview-keys");
+  const std::string script = folder + "/keys.sh";
+  std::FILE* file = std::fopen(script.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs(R"sh(host="$1"
+shown() { kill -0 $pid 2>/dev/null && echo open || echo closed; }
+size() {
+  case "$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')" in
+    1024x768) echo full screen ;; *) echo windowed ;;
+  esac
+}
+for quit in Escape ctrl+q; do
+  "$host" preview --demo --size 32x18 >/dev/null 2>&1 &
+  pid=$!
+  window=$(timeout 60 xdotool search --sync --name "orvo-host preview" | head -1)
+  xdotool mousemove --window "$window" 10 10
+  sleep 1
+  if [ $quit = Escape ]; then
+    # A key that switches: up to 10 s for the window to follow; one that does not: 1 s.
+    for key in space q F11 F11 f f; do
+      before=$(size)
+      xdotool key $key
+      case $key in
+        F11|f) for i in $(seq 100); do [ "$(size)" != "$before" ] && break; sleep 0.1; done ;;
+        *) sleep 1 ;;
+      esac
+      echo "$key: $(shown), $(size)"
+    done
+  fi
+  xdotool key $quit
+  for i in $(seq 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+  echo "$quit: $(shown)"
+  kill $pid 2>/dev/null; wait $pid; echo "exit code $?"
+done
+)sh",
+             file);
+  std::fclose(file);
+  const auto pressed = orvo::test::RunShell(std::string(kXvfb) + " sh " + script + " '" +
+                                            ORVO_HOST_PATH + "' 2>&1");
+  EXPECT_EQ(pressed.output,
+            "space: open, windowed\n"
+            "q: open, windowed\n"
+            "F11: open, full screen\n"
+            "F11: open, windowed\n"
+            "f: open, full screen\n"
+            "f: open, windowed\n"
+            "Escape: closed\n"
+            "exit code 0\n"
+            "ctrl+q: closed\n"
+            "exit code 0\n");
 }
 
 }  // namespace
