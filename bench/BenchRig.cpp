@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 
 namespace orvo::bench {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 #include "Hostkit.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 #include "Hostkit.h"
 
 namespace {

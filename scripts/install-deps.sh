@@ -12,7 +12,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev glslang-tools
   nlohmann-json3-dev
-  libglfw3-dev libimgui-dev xvfb xauth zip
+  libglfw3-dev libimgui-dev xvfb xauth xdotool zip
   frei0r-plugins-dev ffmpeg melt
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
   libobs-dev obs-studio

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "DemoClip.h"
+#include "media/DemoClip.h"
 #include "support/Sanitizers.h"
 #include "HostProcess.h"
 #include "Hostkit.h"

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "DemoClip.h"
-#include "Image.h"
-#include "MediaReader.h"
-#include "MediaWriter.h"
+#include "media/DemoClip.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
+#include "media/MediaWriter.h"
 
 namespace orvo::golden {
 namespace {

@@ -23,9 +23,9 @@
 
 #include "FigureFrames.h"
 #include "FilterProperties.h"
-#include "Image.h"
-#include "MediaReader.h"
-#include "MediaWriter.h"
+#include "media/Image.h"
+#include "media/MediaReader.h"
+#include "media/MediaWriter.h"
 #include "ObsHarness.h"
 #include "PluginLibrary.h"
 #include "PluginSource.h"

@@ -13,7 +13,7 @@ extern "C" {
 
 #include <cmath>
 
-#include "MediaReader.h"
+#include "media/MediaReader.h"
 
 namespace orvo::test {
 

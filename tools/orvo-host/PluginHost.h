@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Hostkit.h"
-#include "Image.h"
+#include "media/Image.h"
 
 namespace orvohost {
 

@@ -5,8 +5,9 @@
 
 #include <cstdio>
 
-#include "Commands.h"
 #include "HostError.h"
+#include "commands/Commands.h"
+#include "commands/preview/PreviewKeys.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   // Named here, so that Usage: shows the program's name and not its path.
   CLI::App app{"orvo-host: renders video through an FFGL effect plugin, headless", "orvo-host"};
   app.require_subcommand(0, 1);
+  app.footer("The guide, with examples of every command: docs/orvo-host.md");
   bool version = false;
   app.add_flag("--version", version, "print the host's and the plugin's versions");
   app.fallthrough();
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
   AddRepeatable(previewCommand, "--set", preview.sets,
                 "NAME=VALUE set through the panel's control");
   AddOverwriteFlags(previewCommand, preview.overwrite);
+  previewCommand->footer(std::string("Keys: ") + orvohost::kPreviewKeysHelp);
 
   CLI::App* codecsCommand =
       app.add_subcommand("codecs", "list the video codecs this FFmpeg can write");
