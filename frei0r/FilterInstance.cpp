@@ -1,9 +1,22 @@
 #include "FilterInstance.h"
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
+#include "SafeRead.h"
+
 namespace orvo::frei0r {
+namespace {
+
+// Text a person could have typed: no control bytes (UTF-8 passes).
+bool Printable(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+}  // namespace
 
 FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width, int height,
                                double secondsPerTimeUnit)
@@ -36,11 +49,23 @@ void FilterInstance::SetValue(int index, const void* value) {
   float ffgl = 0.0f;
   std::string error;
   if (param.kind == ParamKind::Option) {
-    const char* text = *static_cast<const char* const*>(value);
-    const std::string given = text ? text : "";
-    if (!FfglFromText(param, given, &ffgl, &error)) {
-      Reject(index, given, error);
-      return;
+    // GStreamer passes the text itself on a property change and, depending
+    // on its version, at construction too; MLT and FFmpeg pass a pointer to
+    // it. The text as given is tried first, then what it points at: a pointer's
+    // bytes never spell an option, and no unreadable memory is touched.
+    const std::optional<std::string> direct = ReadTextSafely(value);
+    if (!(direct && FfglFromText(param, *direct, &ffgl, nullptr))) {
+      std::optional<std::string> pointed;
+      if (const auto pointer = ReadPointerSafely(value); pointer && *pointer)
+        pointed = ReadTextSafely(*pointer);
+      const std::string given = pointed && Printable(*pointed)   ? *pointed
+                                : direct && Printable(*direct) ? *direct
+                                                               : std::string();
+      if (!pointed || !FfglFromText(param, *pointed, &ffgl, &error)) {
+        if (error.empty()) FfglFromText(param, given, &ffgl, &error);
+        Reject(index, given, error);
+        return;
+      }
     }
   } else {
     const double number = *static_cast<const double*>(value);

@@ -26,7 +26,8 @@ class FilterInstance {
   double SecondsPerTimeUnit() const { return secondsPerTimeUnit_; }
 
   // Host side, any thread. `value` points at what frei0r passes for the
-  // parameter's type: a double, or a pointer to a C string. A value the
+  // parameter's type: a double, or a C string (the text itself or a pointer
+  // to it: hosts pass either). A value the
   // parameter does not take leaves it as it was and explains itself on
   // standard error, once per rejected value.
   void SetValue(int index, const void* value);

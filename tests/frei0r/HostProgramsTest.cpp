@@ -247,4 +247,17 @@ TEST_F(HostPrograms, GstLaunchElementMatchesOrvoHostRender) {
   ExpectMatchesReference(out, "gst-launch-1.0");
 }
 
+// A GStreamer application changing options on the playing element, which
+// GStreamer passes differently from how it passes them at construction.
+TEST_F(HostPrograms, GstreamerApplicationChangesOptionsWhilePlaying) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("/usr/bin/python3", "python3"));
+  ASSERT_EQ(RunShell("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gst\", \"1.0\")'"
+                     " >/dev/null 2>&1")
+                .exitCode,
+            0)
+      << "GStreamer's Python bindings are missing (Debian packages python3-gi, "
+         "gir1.2-gstreamer-1.0; scripts/install-deps.sh installs them)";
+  RunOk("/usr/bin/python3 '" ORVO_SOURCE_DIR "/tests/frei0r/gst_live_options.py'");
+}
+
 }  // namespace
