@@ -43,7 +43,9 @@ void FilterInstance::Reject(int index, const std::string& valueText, const std::
 }
 
 void FilterInstance::SetValue(int index, const void* value) {
-  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() ||
+      static_cast<std::size_t>(index) >= values_.size() || !value)
+    return;
   const Frei0rParam& param = params_[index];
   std::lock_guard<std::mutex> lock(valuesMutex_);
   float ffgl = 0.0f;
@@ -84,7 +86,9 @@ void FilterInstance::SetValue(int index, const void* value) {
 }
 
 void FilterInstance::GetValue(int index, void* value) {
-  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() ||
+      static_cast<std::size_t>(index) >= values_.size() || !value)
+    return;
   const Frei0rParam& param = params_[index];
   std::lock_guard<std::mutex> lock(valuesMutex_);
   if (param.kind == ParamKind::Option) {

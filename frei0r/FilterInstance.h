@@ -21,6 +21,11 @@ class FilterInstance {
                  double secondsPerTimeUnit);
   ~FilterInstance();
 
+  // An instance that cannot render: it keeps the values the host sets and
+  // passes every frame through unchanged, saying why at its first frame.
+  void SetUnusable(std::string why) { unusable_ = std::move(why); }
+  const std::string& Unusable() const { return unusable_; }
+
   int Width() const { return width_; }
   int Height() const { return height_; }
   double SecondsPerTimeUnit() const { return secondsPerTimeUnit_; }
@@ -50,6 +55,8 @@ class FilterInstance {
   std::vector<bool> changed_;  // not yet sent to the plugin
   std::vector<std::string> rejected_;  // the last refused value per parameter
   std::vector<std::string> labels_;    // storage of the labels GetValue hands out
+
+  std::string unusable_;
 
   std::unique_ptr<hostkit::Instance> instance_;
   FrameTargets targets_;

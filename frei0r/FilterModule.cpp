@@ -147,19 +147,19 @@ bool FilterModule::StartWorker(std::string* error) {
 void FilterModule::StopWorker() { worker_.reset(); }
 
 FilterInstance* FilterModule::Construct(unsigned width, unsigned height,
-                                        double secondsPerTimeUnit) {
+                                        double secondsPerTimeUnit, std::string* whyNot) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!plugin_) {
-    ReportError(loadError_.empty() ? "f0r_init was not called" : loadError_);
+    *whyNot = loadError_.empty() ? "f0r_init was not called" : loadError_;
     return nullptr;
   }
   if (width == 0 || height == 0 || width > 16384 || height > 16384) {
-    ReportError("cannot filter frames of " + std::to_string(width) + "x" + std::to_string(height));
+    *whyNot = "cannot filter frames of " + std::to_string(width) + "x" + std::to_string(height);
     return nullptr;
   }
   std::string error;
   if (!StartWorker(&error)) {
-    ReportError("no OpenGL 4.1 core context for the effect: " + error);
+    *whyNot = "no OpenGL 4.1 core context for the effect: " + error;
     return nullptr;
   }
   auto instance = std::make_unique<FilterInstance>(params_, static_cast<int>(width),
@@ -169,7 +169,7 @@ FilterInstance* FilterModule::Construct(unsigned width, unsigned height,
   if (!made) {
     worker_->Run([&] { instance->ReleaseGL(); });
     if (instances_ == 0) StopWorker();
-    ReportError(error);
+    *whyNot = error;
     return nullptr;
   }
   ++instances_;

@@ -7,7 +7,11 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "FilterModule.h"
 #include "HostSide.h"
@@ -32,6 +36,14 @@ void Guarded(const char* entry, Body&& body) noexcept {
   } catch (...) {
     orvo::frei0r::ReportError(std::string(entry) + ": unexpected failure");
   }
+}
+
+// One line per reason in the process: hosts call every frame.
+void ReportOnce(const std::string& what) {
+  static std::mutex mutex;
+  static std::set<std::string> told;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (told.insert(what).second) orvo::frei0r::ReportError(what);
 }
 
 }  // namespace
@@ -74,20 +86,39 @@ ORVO_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
 }
 
 ORVO_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int height) {
-  // FFmpeg's filter hands over milliseconds; it is the caller of this function.
+  // FFmpeg's filter is the caller of this function when it runs the module.
   const void* caller = __builtin_return_address(0);
   FilterInstance* instance = nullptr;
   Guarded("f0r_construct", [&] {
-    const double unit = orvo::frei0r::CallerPassesMilliseconds(caller) ? 0.001 : 1.0;
-    instance = FilterModule::Get().Construct(width, height, unit);
+    const bool ffmpeg = orvo::frei0r::CallerIsFfmpegFilter(caller);
+    // FFmpeg hands over milliseconds (a static build is told by its time steps).
+    const double unit = ffmpeg ? 0.001 : 1.0;
+    std::string whyNot;
+    instance = FilterModule::Get().Construct(width, height, unit, &whyNot);
+    if (instance) return;
+    if (ffmpeg) {
+      // FFmpeg stops on a null instance: its user sees this line and a failure.
+      orvo::frei0r::ReportError(whyNot);
+      return;
+    }
+    // MLT would hand on frames nobody wrote and GStreamer's registry scan
+    // would leave the element out for good: an instance that passes frames
+    // through, saying why at its first frame.
+    instance = new FilterInstance(FilterModule::Get().Params(), width, height, unit);
+    instance->SetUnusable(whyNot);
   });
   return instance;
 }
 
 ORVO_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
   if (!instance) return;
-  Guarded("f0r_destruct",
-          [&] { FilterModule::Get().Destruct(static_cast<FilterInstance*>(instance)); });
+  Guarded("f0r_destruct", [&] {
+    auto* filter = static_cast<FilterInstance*>(instance);
+    if (!filter->Unusable().empty())
+      delete filter;
+    else
+      FilterModule::Get().Destruct(filter);
+  });
 }
 
 ORVO_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param,
@@ -108,6 +139,14 @@ ORVO_FREI0R_EXPORT void f0r_update(f0r_instance_t instance, double time, const u
                                    uint32_t* outframe) {
   if (!instance || !inframe || !outframe) return;
   Guarded("f0r_update", [&] {
-    FilterModule::Get().Update(static_cast<FilterInstance*>(instance), time, inframe, outframe);
+    auto* filter = static_cast<FilterInstance*>(instance);
+    if (filter->Unusable().empty()) {
+      FilterModule::Get().Update(filter, time, inframe, outframe);
+      return;
+    }
+    if (outframe != inframe)
+      std::memmove(outframe, inframe,
+                   static_cast<std::size_t>(filter->Width()) * filter->Height() * 4);
+    ReportOnce(filter->Unusable() + "; frames pass through unchanged");
   });
 }

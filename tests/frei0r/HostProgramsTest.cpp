@@ -260,4 +260,34 @@ TEST_F(HostPrograms, GstreamerApplicationChangesOptionsWhilePlaying) {
   RunOk("/usr/bin/python3 '" ORVO_SOURCE_DIR "/tests/frei0r/gst_live_options.py'");
 }
 
+// Without the FFGL library: ffmpeg stops with one line and a failure, melt
+// hands on the clip unchanged with one line.
+TEST_F(HostPrograms, WithoutThePluginFfmpegStopsAndMeltPassesFramesThrough) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("ffmpeg", "ffmpeg"));
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  const std::string missing = "ORVO_RIDEVU_FFGL='" + Path("no-such-plugin.so") + "' ";
+  const std::string expected = "orvo_ridevu: cannot load the FFGL plugin";
+  auto countLines = [&](const std::string& output) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find(expected); at != std::string::npos;
+         at = output.find(expected, at + 1))
+      ++n;
+    return n;
+  };
+  const ProcessResult ffmpeg = RunShell(missing + "ffmpeg -nostdin -loglevel error -y " +
+                                        RawInput() + " -vf frei0r=orvo_ridevu -f rawvideo '" +
+                                        Path("ffmpeg-missing.rgba") + "' 2>&1");
+  EXPECT_NE(ffmpeg.exitCode, 0) << ffmpeg.output;
+  EXPECT_EQ(countLines(ffmpeg.output), 1u) << ffmpeg.output;
+
+  const std::string out = Path("melt-missing.rgba");
+  const std::string said = RunOk(missing + "melt -silent '" + MovInput() + "' out=" +
+                                 std::to_string(kFrames - 1) +
+                                 " -filter frei0r.orvo_ridevu -consumer 'avformat:" + out +
+                                 "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1");
+  EXPECT_EQ(countLines(said), 1u) << said;
+  EXPECT_NE(said.find("frames pass through unchanged"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(out), ReadBytes(Path("demo.rgba"))) << "melt did not hand on the clip";
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
  *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL names none)
  *   frei0r_driver MODULE refusing      a plugin that refuses to instantiate at width 13
  *   frei0r_driver MODULE no-gl         no OpenGL 4.1 context (run with GL 3.3 forced)
+ * (the last three: frames pass through unchanged, with one line why)
  * Exit status 0 when every check holds; each failed check prints one line. */
 #include <frei0r.h>
 
@@ -568,35 +569,55 @@ static void case_cycles(const char* folder) {
     CHECK(counts[i] == 0, "tear-down %d left %u GL objects", i, counts[i]);
 }
 
-static void case_no_plugin(const char* folder) {
-  f0r_plugin_info_t info;
+/* An instance that cannot render still comes (hosts other than FFmpeg would
+ * otherwise hand on unwritten frames or drop the element): it passes frames
+ * through unchanged and says why once, at its first frame. */
+static void expect_pass_through(const char* folder, int width, int height, const char* why1,
+                                const char* why2) {
   f0r_instance_t instance;
   const char* said;
+  uint32_t* in = frame_buffer(width, height);
+  uint32_t* out = frame_buffer(width, height);
+  int i, lines = 0;
+  const char* c;
+  capture_stderr(folder);
+  instance = f0r.construct(width, height);
+  said = captured_stderr();
+  CHECK(instance != NULL, "no instance at %dx%d", width, height);
+  CHECK(strstr(said, "orvo_ridevu") == NULL, "a line before the first frame:\n%s", said);
+  if (!instance) goto done;
+  f0r.set_param(instance, &(double){0.5}, 0); /* values are kept or ignored, never a fault */
+  capture_stderr(folder);
+  for (i = 0; i < 3; ++i) {
+    make_frame(in, width, height, i);
+    memset(out, 0x5a, (size_t)width * height * 4);
+    f0r.update(instance, i / 30.0, in, out);
+    CHECK(memcmp(in, out, (size_t)width * height * 4) == 0, "frame %d did not pass unchanged", i);
+  }
+  said = captured_stderr();
+  for (c = said; *c; ++c) lines += *c == '\n';
+  CHECK(lines == 1 && strstr(said, why1) && strstr(said, why2) &&
+            strstr(said, "frames pass through unchanged"),
+        "not one clear line for three frames:\n%s", said);
+  f0r.destruct(instance);
+done:
+  free(in);
+  free(out);
+}
+
+static void case_no_plugin(const char* folder) {
+  f0r_plugin_info_t info;
   memset(&info, 0, sizeof info);
   f0r.plugin_info(&info);
   CHECK(info.name && strcmp(info.name, "Orvo Ridevu") == 0, "name is %s", info.name);
   CHECK(info.num_params == 0, "%d parameters without the plugin", info.num_params);
-  capture_stderr(folder);
-  instance = f0r.construct(64, 32);
-  said = captured_stderr();
-  CHECK(instance == NULL, "an instance without the plugin");
-  CHECK(strstr(said, "orvo_ridevu: cannot load the FFGL plugin") != NULL &&
-            strstr(said, "ORVO_RIDEVU_FFGL") != NULL,
-        "no clear line:\n%s", said);
-  f0r.update(instance, 0.0, NULL, NULL);
-  f0r.destruct(instance);
+  expect_pass_through(folder, 64, 32, "orvo_ridevu: cannot load the FFGL plugin",
+                      "ORVO_RIDEVU_FFGL");
 }
 
 static void case_refusing(const char* folder) {
   f0r_instance_t instance;
-  const char* said;
-  capture_stderr(folder);
-  instance = f0r.construct(13, 8);
-  said = captured_stderr();
-  CHECK(instance == NULL, "an instance the plugin refused");
-  CHECK(strstr(said, "orvo_ridevu: ") != NULL && strstr(said, "failed to instantiate at 13x8") &&
-            strstr(said, "Fragment Shader error"),
-        "no clear line:\n%s", said);
+  expect_pass_through(folder, 13, 8, "failed to instantiate at 13x8", "Fragment Shader error");
   /* The process and other instances go on. */
   instance = f0r.construct(16, 8);
   CHECK(instance != NULL, "no instance after a refused one");
@@ -604,14 +625,7 @@ static void case_refusing(const char* folder) {
 }
 
 static void case_no_gl(const char* folder) {
-  f0r_instance_t instance;
-  const char* said;
-  capture_stderr(folder);
-  instance = f0r.construct(64, 32);
-  said = captured_stderr();
-  CHECK(instance == NULL, "an instance without GL 4.1");
-  CHECK(strstr(said, "orvo_ridevu: no OpenGL 4.1 core context") != NULL, "no clear line:\n%s",
-        said);
+  expect_pass_through(folder, 64, 32, "orvo_ridevu: no OpenGL 4.1 core context", "EGL");
 }
 
 /* A data pointer to a function pointer, as POSIX allows and ISO C does not spell. */
