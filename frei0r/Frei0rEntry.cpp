@@ -15,6 +15,7 @@ extern "C" {
 
 #include "FilterModule.h"
 #include "HostSide.h"
+#include "OrderWatch.h"
 
 using orvo::frei0r::FilterInstance;
 using orvo::frei0r::FilterModule;
@@ -45,6 +46,19 @@ void ReportOnce(const std::string& what) {
   std::lock_guard<std::mutex> lock(mutex);
   if (told.insert(what).second) orvo::frei0r::ReportError(what);
 }
+
+orvo::frei0r::OrderWatch& Order() {
+  static auto* watch = new orvo::frei0r::OrderWatch();
+  return *watch;
+}
+
+// MLT gives a module no way to keep its frames in order under parallel
+// rendering (its own sequential filters say it is not supported): say so.
+constexpr const char* kInterleavedFrames =
+    "frames reach the effect out of order or split among several copies of it (MLT's "
+    "parallel processing), so its motion and physics break over time; render with one worker: "
+    "untick \"Parallel processing\" (Shotcut's export, Kdenlive's render dialog) or give melt's "
+    "consumer real_time=-1";
 
 }  // namespace
 
@@ -114,6 +128,7 @@ ORVO_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
   if (!instance) return;
   Guarded("f0r_destruct", [&] {
     auto* filter = static_cast<FilterInstance*>(instance);
+    Order().Forget(filter);
     if (!filter->Unusable().empty())
       delete filter;
     else
@@ -141,6 +156,8 @@ ORVO_FREI0R_EXPORT void f0r_update(f0r_instance_t instance, double time, const u
   Guarded("f0r_update", [&] {
     auto* filter = static_cast<FilterInstance*>(instance);
     if (filter->Unusable().empty()) {
+      if (Order().Interleaved(filter, filter->Width(), filter->Height(), time))
+        ReportOnce(kInterleavedFrames);
       FilterModule::Get().Update(filter, time, inframe, outframe);
       return;
     }

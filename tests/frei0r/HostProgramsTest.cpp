@@ -290,4 +290,30 @@ TEST_F(HostPrograms, WithoutThePluginFfmpegStopsAndMeltPassesFramesThrough) {
   EXPECT_EQ(ReadBytes(out), ReadBytes(Path("demo.rgba"))) << "melt did not hand on the clip";
 }
 
+// melt renders the keyed clip serially and with parallel workers. The effect
+// carries motion from frame to frame, and MLT's parallel workers each get
+// frames in turn: the serial render says nothing, the parallel one says once
+// what breaks and what to set.
+TEST_F(HostPrograms, MeltParallelRenderingIsNamedOnce) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  const std::string line = "frames reach the effect out of order";
+  struct Case {
+    const char* realTime;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"-1", 0}, Case{"-2", 1}}) {
+    const std::string said = RunOk(
+        "melt -silent '" + MovInput() + "' out=" + std::to_string(kFrames - 1) +
+        " -filter frei0r.orvo_ridevu Debris=0.8 Material=Sparks -consumer 'avformat:" +
+        Path("melt-parallel.rgba") + "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=" +
+        c.realTime);
+    std::size_t n = 0;
+    for (auto at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, c.lines) << "real_time=" << c.realTime << "\n" << said;
+    if (c.lines) {
+      EXPECT_NE(said.find("real_time=-1"), std::string::npos) << said;
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,34 @@
+// Watches the order in which frames reach the module's instances. MLT's
+// parallel rendering gives each worker thread an instance of its own and
+// hands the workers frames in turn, so no instance sees consecutive frames;
+// with a single shared instance the frames still arrive out of order. The
+// effect carries motion and physics from frame to frame, so either breaks it.
+#pragma once
+
+#include <map>
+#include <mutex>
+
+namespace orvo::frei0r {
+
+class OrderWatch {
+ public:
+  // Records a frame of `instance` at `time`. True when frames interleave:
+  // this time lies between the instance's two previous ones, or another
+  // instance of the same frame size got a time between this instance's
+  // previous and this one.
+  bool Interleaved(const void* instance, int width, int height, double time);
+  void Forget(const void* instance);
+
+ private:
+  struct Seen {
+    int width = 0;
+    int height = 0;
+    int frames = 0;
+    double last = 0.0;
+    double beforeLast = 0.0;
+  };
+  std::mutex mutex_;
+  std::map<const void*, Seen> seen_;
+};
+
+}  // namespace orvo::frei0r
