@@ -34,12 +34,15 @@ FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width
 FilterInstance::~FilterInstance() = default;
 
 void FilterInstance::Reject(int index, const std::string& valueText, const std::string& why) {
+  Say(index, valueText, why + "; " + params_[index].ffgl.name + " stays as it was");
+}
+
+void FilterInstance::Say(int index, const std::string& valueText, const std::string& line) {
   // Hosts such as MLT set every parameter before every frame: one line per
-  // refused value, not one per frame.
+  // value, not one per frame.
   if (rejected_[index] == valueText) return;
   rejected_[index] = valueText;
-  std::fprintf(stderr, "orvo_ridevu: %s; %s stays as it was\n", why.c_str(),
-               params_[index].ffgl.name.c_str());
+  std::fprintf(stderr, "orvo_ridevu: %s\n", line.c_str());
 }
 
 void FilterInstance::SetValue(int index, const void* value) {
@@ -69,16 +72,21 @@ void FilterInstance::SetValue(int index, const void* value) {
         return;
       }
     }
+    rejected_[index].clear();
   } else {
     const double number = *static_cast<const double*>(value);
-    if (!FfglFromNumber(param, number, &ffgl, &error)) {
-      std::ostringstream text;
-      text << number;
+    std::string note;
+    std::ostringstream text;
+    text << number;
+    if (!FfglFromNumber(param, number, &ffgl, &error, &note)) {
       Reject(index, text.str(), error);
       return;
     }
+    if (!note.empty())
+      Say(index, text.str(), note);
+    else
+      rejected_[index].clear();
   }
-  rejected_[index].clear();
   if (values_[index] != ffgl) {
     values_[index] = ffgl;
     changed_[index] = true;

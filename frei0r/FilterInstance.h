@@ -62,6 +62,7 @@ class FilterInstance {
   FrameTargets targets_;
 
   void Reject(int index, const std::string& valueText, const std::string& why);
+  void Say(int index, const std::string& valueText, const std::string& line);
 };
 
 }  // namespace orvo::frei0r

@@ -101,12 +101,16 @@ bool FilterModule::Init() {
   ++inits_;
   if (!plugin_ && !LoadPlugin()) {
     params_.clear();
-    facts_ = ModuleFacts{};
+    if (facts_.name != kFallbackName) facts_.name = kFallbackName;
+    facts_.majorVersion = ModuleFacts{}.majorVersion;
+    facts_.minorVersion = ModuleFacts{}.minorVersion;
   }
-  facts_.explanation =
+  const std::string explanation =
       plugin_ ? "Light streaks, springy inertia and debris off moving figures (the FFGL effect " +
                     facts_.name + " on an OpenGL 4.1 context)"
               : "Not usable: " + loadError_;
+  // Written only when it changes: hosts read it without a lock.
+  if (facts_.explanation != explanation) facts_.explanation = explanation;
   // A missing plugin is reported when an instance is asked for: scanners
   // call f0r_init for every module they find and must not fail on this one.
   return true;
@@ -125,9 +129,6 @@ void FilterModule::Deinit() {
 
 bool FilterModule::StartWorker(std::string* error) {
   if (worker_) return true;
-  // The plugin's clock follows the host's time only with this variable; it
-  // reads it at its first frame.
-  SetEnvironmentDefault("FX_DEMO_CLOCK", "1");
   worker_ = GLWorker::Start(error);
   if (!worker_) return false;
   bool made = false;

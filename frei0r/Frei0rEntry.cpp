@@ -47,6 +47,15 @@ void ReportOnce(const std::string& what) {
   if (told.insert(what).second) orvo::frei0r::ReportError(what);
 }
 
+// Text handed to a host stays where it is, unchanged, for the life of the
+// process: a later f0r_init or f0r_deinit must not rewrite what a host holds.
+const char* Kept(const std::string& text) {
+  static std::mutex mutex;
+  static auto* kept = new std::set<std::string>();
+  std::lock_guard<std::mutex> lock(mutex);
+  return kept->insert(text).first->c_str();
+}
+
 orvo::frei0r::OrderWatch& Order() {
   static auto* watch = new orvo::frei0r::OrderWatch();
   return *watch;
@@ -64,7 +73,15 @@ constexpr const char* kInterleavedFrames =
 
 ORVO_FREI0R_EXPORT int f0r_init() {
   int result = 0;
-  Guarded("f0r_init", [&] { result = FilterModule::Get().Init() ? 1 : 0; });
+  Guarded("f0r_init", [&] {
+    // The plugin's clock follows the host's time only with this variable.
+    // Set once per process, unless the host set it, before the plugin
+    // library is first loaded and before any frame: never while frames run.
+    static std::once_flag clock;
+    std::call_once(clock,
+                   [] { orvo::frei0r::SetEnvironmentDefault("FX_DEMO_CLOCK", "1"); });
+    result = FilterModule::Get().Init() ? 1 : 0;
+  });
   return result;
 }
 
@@ -76,7 +93,7 @@ ORVO_FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
   if (!info) return;
   Guarded("f0r_get_plugin_info", [&] {
     const auto& facts = FilterModule::Get().Facts();
-    info->name = facts.name.c_str();
+    info->name = Kept(facts.name);
     info->author = "Orvo";
     info->plugin_type = F0R_PLUGIN_TYPE_FILTER;
     info->color_model = F0R_COLOR_MODEL_RGBA8888;
@@ -84,7 +101,7 @@ ORVO_FREI0R_EXPORT void f0r_get_plugin_info(f0r_plugin_info_t* info) {
     info->major_version = facts.majorVersion;
     info->minor_version = facts.minorVersion;
     info->num_params = static_cast<int>(FilterModule::Get().Params().size());
-    info->explanation = facts.explanation.c_str();
+    info->explanation = Kept(facts.explanation);
   });
 }
 
@@ -93,9 +110,9 @@ ORVO_FREI0R_EXPORT void f0r_get_param_info(f0r_param_info_t* info, int index) {
   Guarded("f0r_get_param_info", [&] {
     const auto& params = FilterModule::Get().Params();
     if (index < 0 || static_cast<std::size_t>(index) >= params.size()) return;
-    info->name = params[index].ffgl.name.c_str();
+    info->name = Kept(params[index].ffgl.name);
     info->type = params[index].frei0rType;
-    info->explanation = params[index].explanation.c_str();
+    info->explanation = Kept(params[index].explanation);
   });
 }
 

@@ -124,14 +124,19 @@ double Frei0rNumber(const Frei0rParam& param, float ffglValue) {
 }
 
 bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue,
-                    std::string* error) {
-  if (!std::isfinite(number) || number < 0.0 || number > 1.0) {
-    if (error)
-      *error = param.ffgl.name + ": " + Number(number) + " is not allowed; it takes " +
-               (param.kind == ParamKind::Boolean ? std::string("0 (off) or 1 (on)")
-                                                 : "0..1 (" + AllowedValues(param) + ")");
+                    std::string* error, std::string* note) {
+  const std::string takes = param.kind == ParamKind::Boolean
+                                ? std::string("0 (off) or 1 (on)")
+                                : "0..1 (" + AllowedValues(param) + ")";
+  if (!std::isfinite(number)) {
+    if (error) *error = param.ffgl.name + ": " + Number(number) + " is not allowed; it takes " + takes;
     return false;
   }
+  const double given = number;
+  number = number < 0.0 ? 0.0 : (number > 1.0 ? 1.0 : number);
+  if (note && (given < -0.5 || given > 1.5))
+    *note = param.ffgl.name + ": " + Number(given) + " is outside " + takes + "; taken as " +
+            Number(number);
   switch (param.kind) {
     case ParamKind::Boolean:
       *ffglValue = number >= 0.5 ? 1.0f : 0.0f;

@@ -101,6 +101,15 @@ static void set_env(const char* name, const char* value) {
 #endif
 }
 
+static void unset_env(const char* name) {
+#if defined(_WIN32)
+  SetEnvironmentVariableA(name, NULL);
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
+#endif
+}
+
 /* Resident bytes: on Linux after the C heap gave back its free pages; on
  * Windows the working set. */
 static long resident_bytes(void) {
@@ -342,8 +351,12 @@ static void case_values(const char* folder) {
   f0r_instance_t instance;
   const char* said;
   check_catalogue();
+  /* The module leaves the host's environment alone once it runs: a host
+   * that clears a variable finds it cleared. */
+  unset_env("FX_DEMO_CLOCK");
   instance = f0r.construct(64, 32);
   CHECK(instance != NULL, "no instance at 64x32");
+  CHECK(getenv("FX_DEMO_CLOCK") == NULL, "constructing an instance set FX_DEMO_CLOCK");
   if (!instance) return;
 
   /* Ranged values map 0..1 over the range, and read back the same. */
@@ -374,11 +387,26 @@ static void case_values(const char* folder) {
   CHECK(strcmp(get_text(instance, "Scope"), "Person") == 0, "person gave %s",
         get_text(instance, "Scope"));
 
-  /* Refused values leave the parameter as it was, with one line each. */
+  /* Just outside 0..1 (keyframe easing overshoots): the nearest end, silently. */
   capture_stderr(folder);
-  set_double(instance, "Direction", 1.5);
-  set_double(instance, "Direction", 1.5); /* the same again: no second line */
-  set_double(instance, "Direction", -0.1);
+  set_double(instance, "Direction", -0.05);
+  CHECK(fabs(get_double(instance, "Direction")) < 1e-9, "-0.05 gave Direction %g",
+        get_double(instance, "Direction"));
+  set_double(instance, "Debris", 1.08);
+  CHECK(fabs(get_double(instance, "Debris") - 1.0) < 1e-9, "1.08 gave Debris %g",
+        get_double(instance, "Debris"));
+  said = captured_stderr();
+  CHECK(strstr(said, "orvo_ridevu") == NULL, "a line for a slight overshoot:\n%s", said);
+  set_double(instance, "Debris", 0.35);
+  set_double(instance, "Direction", 0.25);
+
+  /* Far outside: the nearest end with one line; NaN, infinities and unknown
+   * labels refused, leaving the parameter as it was, with one line each. */
+  capture_stderr(folder);
+  set_double(instance, "Length", 90.0);
+  set_double(instance, "Length", 90.0); /* the same again: no second line */
+  CHECK(fabs(get_double(instance, "Length") - 1.0) < 1e-9, "90 gave Length %g",
+        get_double(instance, "Length"));
   set_double(instance, "Debris", NAN);
   set_double(instance, "Debris", INFINITY);
   set_text(instance, "Material", "plasma");
@@ -395,8 +423,8 @@ static void case_values(const char* folder) {
         get_double(instance, "Debris"));
   CHECK(strcmp(get_text(instance, "Material"), "Digital") == 0, "Material became %s",
         get_text(instance, "Material"));
-  CHECK(strstr(said, "Direction: 1.5 is not allowed") != NULL, "no line for 1.5:\n%s", said);
-  CHECK(strstr(said, "0 .. 360") != NULL, "the line does not say the range:\n%s", said);
+  CHECK(strstr(said, "Length: 90 is outside 0..1") != NULL && strstr(said, "taken as 1"),
+        "no line for 90:\n%s", said);
   CHECK(strstr(said, "Debris: nan") != NULL || strstr(said, "Debris: -nan") != NULL,
         "no line for NaN:\n%s", said);
   CHECK(strstr(said, "\"plasma\" is not an option") != NULL && strstr(said, "Sand Dust"),
@@ -405,8 +433,8 @@ static void case_values(const char* folder) {
     int lines = 0;
     const char* c;
     for (c = said; *c; ++c) lines += *c == '\n';
-    /* 1.5, -0.1, NaN, inf, plasma, 12, "" : seven refusals, one line each */
-    CHECK(lines == 7, "%d lines for seven refused values:\n%s", lines, said);
+    /* 90, NaN, inf, plasma, 12, "" : one line each */
+    CHECK(lines == 6, "%d lines for six values out of place:\n%s", lines, said);
   }
 
   /* Null instances and buffers are ignored, as after a failed construct. */
@@ -611,6 +639,16 @@ static void case_no_plugin(const char* folder) {
   f0r.plugin_info(&info);
   CHECK(info.name && strcmp(info.name, "Orvo Ridevu") == 0, "name is %s", info.name);
   CHECK(info.num_params == 0, "%d parameters without the plugin", info.num_params);
+  {
+    /* Texts handed out stay as they were through another f0r_init (hosts
+     * such as MLT load the module again and again). */
+    char explanation[1024];
+    snprintf(explanation, sizeof explanation, "%s", info.explanation ? info.explanation : "");
+    CHECK(f0r.init() == 1, "a second f0r_init failed");
+    f0r.deinit();
+    CHECK(info.explanation && strcmp(info.explanation, explanation) == 0,
+          "the explanation handed out changed to \"%s\"", info.explanation ? info.explanation : "");
+  }
   expect_pass_through(folder, 64, 32, "orvo_ridevu: cannot load the FFGL plugin",
                       "ORVO_RIDEVU_FFGL");
 }
