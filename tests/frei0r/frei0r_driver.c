@@ -7,6 +7,7 @@
  *   frei0r_driver MODULE refusing      a plugin that refuses to instantiate at width 13
  *   frei0r_driver MODULE no-gl         no OpenGL 4.1 context (run with GL 3.3 forced)
  * (the last three: frames pass through unchanged, with one line why)
+ *   frei0r_driver MODULE failed-frame  a plugin that refuses one frame and renders the others
  * Exit status 0 when every check holds; each failed check prints one line. */
 #include <frei0r.h>
 
@@ -666,6 +667,45 @@ static void case_no_gl(const char* folder) {
   expect_pass_through(folder, 64, 32, "orvo_ridevu: no OpenGL 4.1 core context", "EGL");
 }
 
+/* The frame the plugin refuses (time 0.1) passes through unchanged; the
+ * frames before and after it are rendered (opaque red). */
+static void case_failed_frame(const char* folder) {
+  const int width = 16, height = 8;
+  const double times[] = {0.0, 0.05, 0.1, 0.15, 0.2};
+  uint32_t* in = frame_buffer(width, height);
+  uint32_t* out = frame_buffer(width, height);
+  f0r_instance_t instance;
+  const char* said;
+  int i, p;
+  instance = f0r.construct(width, height);
+  CHECK(instance != NULL, "no instance");
+  if (!instance) goto done;
+  capture_stderr(folder);
+  for (i = 0; i < 5; ++i) {
+    const int refused = times[i] == 0.1;
+    int same = 1, rendered = 1;
+    make_frame(in, width, height, i);
+    memset(out, 0x5a, (size_t)width * height * 4);
+    f0r.update(instance, times[i], in, out);
+    for (p = 0; p < width * height; ++p) {
+      unsigned char* px = (unsigned char*)&out[p];
+      same = same && out[p] == in[p];
+      rendered = rendered && px[0] == 255 && px[1] == 0 && px[2] == 0 && px[3] == 255;
+    }
+    if (refused)
+      CHECK(same, "the refused frame at %g did not pass unchanged", times[i]);
+    else
+      CHECK(rendered, "the frame at %g was not rendered", times[i]);
+  }
+  said = captured_stderr();
+  CHECK(strstr(said, "failed to render a frame") != NULL, "no line for the refused frame:\n%s",
+        said);
+  f0r.destruct(instance);
+done:
+  free(in);
+  free(out);
+}
+
 /* A data pointer to a function pointer, as POSIX allows and ISO C does not spell. */
 #define LOAD(field, name)                        \
   do {                                           \
@@ -725,6 +765,8 @@ int main(int argc, char** argv) {
     case_refusing(folder);
   else if (strcmp(which, "no-gl") == 0)
     case_no_gl(folder);
+  else if (strcmp(which, "failed-frame") == 0)
+    case_failed_frame(folder);
   else {
     printf("FAILED: unknown case %s\n", which);
     return 2;
