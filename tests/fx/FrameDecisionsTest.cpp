@@ -19,9 +19,9 @@ TEST(FrameDecisions, FieldHeightFollowsTheViewportAspect) {
       {1920, 1080, 270}, {1080, 1920, 853}, {10, 1, 48},     {10000, 100, 16},
       {4000, 100, 16},   {0, 0, 480},       {64, 36, 270},   {1280, 720, 270},
       {960, 1, 16},      {1, 0, 480},       {640, 481, 361},
-      // Tall and narrow: the fields stop at 2048 rows, which GL can make.
-      {480, 2048, 2048}, {479, 2048, 2048}, {16, 1000, 2048}, {32, 2160, 2048},
-      {1, 2160, 2048},
+      // Tall and narrow: the fields stop at 1024 rows, which GL can make.
+      {480, 1024, 1024}, {479, 1024, 1024}, {16, 1000, 1024}, {32, 2160, 1024},
+      {1, 2160, 1024},   {1080, 2340, 1024},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fx::FieldHeightFor(c.w, c.h), c.fieldH) << c.w << " x " << c.h;
