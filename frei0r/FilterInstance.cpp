@@ -63,7 +63,7 @@ void FilterInstance::SetValue(int index, const void* value) {
       std::optional<std::string> pointed;
       if (const auto pointer = ReadPointerSafely(value); pointer && *pointer)
         pointed = ReadTextSafely(*pointer);
-      const std::string given = pointed && Printable(*pointed)   ? *pointed
+      const std::string given = pointed && Printable(*pointed) ? *pointed
                                 : direct && Printable(*direct) ? *direct
                                                                : std::string();
       if (!pointed || !FfglFromText(param, *pointed, &ffgl, &error)) {

@@ -78,8 +78,7 @@ ORVO_FREI0R_EXPORT int f0r_init() {
     // Set once per process, unless the host set it, before the plugin
     // library is first loaded and before any frame: never while frames run.
     static std::once_flag clock;
-    std::call_once(clock,
-                   [] { orvo::frei0r::SetEnvironmentDefault("FX_DEMO_CLOCK", "1"); });
+    std::call_once(clock, [] { orvo::frei0r::SetEnvironmentDefault("FX_DEMO_CLOCK", "1"); });
     result = FilterModule::Get().Init() ? 1 : 0;
   });
   return result;
@@ -153,15 +152,13 @@ ORVO_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
   });
 }
 
-ORVO_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param,
-                                            int index) {
+ORVO_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
   if (!instance) return;
   Guarded("f0r_set_param_value",
           [&] { static_cast<FilterInstance*>(instance)->SetValue(index, param); });
 }
 
-ORVO_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param,
-                                            int index) {
+ORVO_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
   if (!instance) return;
   Guarded("f0r_get_param_value",
           [&] { static_cast<FilterInstance*>(instance)->GetValue(index, param); });

@@ -113,7 +113,8 @@ bool CallerIsProgram(const void* address) { return InProgram(address); }
 
 bool CallerIsFfmpegFilter(const void* address) {
   const std::string library = Lower(ModuleNameAt(address));
-  if (library.find("avfilter") != std::string::npos) return true;  // libavfilter.so.N, avfilter-N.dll
+  if (library.find("avfilter") != std::string::npos)
+    return true;  // libavfilter.so.N, avfilter-N.dll
   if (!InProgram(address)) return false;
   const std::string program = Lower(BaseName(ProgramPath()));
   return program.rfind("ffmpeg", 0) == 0 || program.rfind("ffplay", 0) == 0;
