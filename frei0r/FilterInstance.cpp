@@ -107,6 +107,19 @@ void FilterInstance::GetValue(int index, void* value) {
   }
 }
 
+double FilterInstance::SecondsAt(double time) {
+  if (guessUnit_ && framesTimed_ < 2) {
+    if (framesTimed_ == 0) {
+      firstTime_ = time;
+    } else {
+      const double step = time - firstTime_;
+      if (step > 2.0 && step <= 1000.0) secondsPerTimeUnit_ = 0.001;
+    }
+    ++framesTimed_;
+  }
+  return time * secondsPerTimeUnit_;
+}
+
 bool FilterInstance::CreateGL(const hostkit::PluginLibrary& plugin, std::string* error) {
   instance_ = hostkit::Instance::Create(plugin, width_, height_, error);
   if (!instance_) return false;

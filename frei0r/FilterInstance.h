@@ -28,7 +28,12 @@ class FilterInstance {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  double SecondsPerTimeUnit() const { return secondsPerTimeUnit_; }
+  // A host whose time unit is not known from its name (a statically linked
+  // program): the step between its first two frames decides, as more than
+  // two units per frame can only be FFmpeg's milliseconds.
+  void GuessUnitFromSteps() { guessUnit_ = true; }
+  // The host's frame time in seconds. Called once per frame, in order.
+  double SecondsAt(double time);
 
   // Host side, any thread. `value` points at what frei0r passes for the
   // parameter's type: a double, or a C string (the text itself or a pointer
@@ -48,11 +53,14 @@ class FilterInstance {
   const std::vector<Frei0rParam>& params_;
   const int width_;
   const int height_;
-  const double secondsPerTimeUnit_;
+  double secondsPerTimeUnit_;
+  bool guessUnit_ = false;
+  int framesTimed_ = 0;
+  double firstTime_ = 0.0;
 
   std::mutex valuesMutex_;
-  std::vector<float> values_;  // FFGL values, as the plugin will get them
-  std::vector<bool> changed_;  // not yet sent to the plugin
+  std::vector<float> values_;          // FFGL values, as the plugin will get them
+  std::vector<bool> changed_;          // not yet sent to the plugin
   std::vector<std::string> rejected_;  // the last refused value per parameter
   std::vector<std::string> labels_;    // storage of the labels GetValue hands out
 

@@ -199,7 +199,7 @@ void FilterModule::Update(FilterInstance* instance, double time, const std::uint
   // A live instance keeps the worker alive, so it needs no lock here.
   GLWorker* worker = worker_.get();
   if (!worker) return;
-  const double seconds = time * instance->SecondsPerTimeUnit();
+  const double seconds = instance->SecondsAt(time);
   bool rendered = false;
   worker->Run([&] { rendered = instance->RenderGL(*converter_, seconds, in, out); });
   if (!rendered) {

@@ -121,10 +121,13 @@ ORVO_FREI0R_EXPORT f0r_instance_t f0r_construct(unsigned int width, unsigned int
   FilterInstance* instance = nullptr;
   Guarded("f0r_construct", [&] {
     const bool ffmpeg = orvo::frei0r::CallerIsFfmpegFilter(caller);
-    // FFmpeg hands over milliseconds (a static build is told by its time steps).
+    // FFmpeg hands over milliseconds; a statically linked program not named
+    // after it is told by its time steps.
     const double unit = ffmpeg ? 0.001 : 1.0;
     std::string whyNot;
     instance = FilterModule::Get().Construct(width, height, unit, &whyNot);
+    if (instance && !ffmpeg && orvo::frei0r::CallerIsProgram(caller))
+      instance->GuessUnitFromSteps();
     if (instance) return;
     if (ffmpeg) {
       // FFmpeg stops on a null instance: its user sees this line and a failure.

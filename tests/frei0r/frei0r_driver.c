@@ -701,6 +701,21 @@ static void case_failed_frame(const char* folder) {
   CHECK(strstr(said, "failed to render a frame") != NULL, "no line for the refused frame:\n%s",
         said);
   f0r.destruct(instance);
+
+  /* This driver is a program calling the module itself, as a statically
+   * linked FFmpeg does: milliseconds are recognised by the step between the
+   * first frames, so 100 is the refused 0.1 s. */
+  instance = f0r.construct(width, height);
+  CHECK(instance != NULL, "no second instance");
+  if (!instance) goto done;
+  for (i = 0; i < 4; ++i) {
+    const double ms = 50.0 * i;
+    make_frame(in, width, height, i);
+    f0r.update(instance, ms, in, out);
+    CHECK((ms == 100.0) == (memcmp(in, out, (size_t)width * height * 4) == 0),
+          "%g ms was %s", ms, ms == 100.0 ? "rendered, not refused as 0.1 s" : "not rendered");
+  }
+  f0r.destruct(instance);
 done:
   free(in);
   free(out);
