@@ -1,5 +1,7 @@
 #include "OrderWatch.h"
 
+#include <algorithm>
+
 namespace orvo::frei0r {
 
 bool OrderWatch::Interleaved(const void* instance, int width, int height, double time) {
@@ -8,18 +10,25 @@ bool OrderWatch::Interleaved(const void* instance, int width, int height, double
   mine.width = width;
   mine.height = height;
   bool interleaved = false;
-  if (mine.frames >= 2 && mine.beforeLast < time && time < mine.last) interleaved = true;
-  if (mine.frames >= 1 && time > mine.last) {
+  const int known = std::min(mine.frames, 3);
+  if (known >= 2) {
+    const double lowest = *std::min_element(mine.recent, mine.recent + known);
+    const double highest = *std::max_element(mine.recent, mine.recent + known);
+    interleaved = lowest < time && time < highest;
+  }
+  if (known >= 1 && time > mine.recent[0]) {
     for (const auto& [other, seen] : seen_) {
       if (other == instance || seen.frames == 0 || seen.width != width || seen.height != height)
         continue;
-      if (mine.last < seen.last && seen.last < time) interleaved = true;
+      if (mine.recent[0] < seen.recent[0] && seen.recent[0] < time) interleaved = true;
     }
   }
-  mine.beforeLast = mine.last;
-  mine.last = time;
+  mine.recent[2] = mine.recent[1];
+  mine.recent[1] = mine.recent[0];
+  mine.recent[0] = time;
   ++mine.frames;
-  return interleaved;
+  if (interleaved) ++mine.interleavings;
+  return interleaved && mine.interleavings == kEnough;
 }
 
 void OrderWatch::Forget(const void* instance) {

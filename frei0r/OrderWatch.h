@@ -12,20 +12,22 @@ namespace orvo::frei0r {
 
 class OrderWatch {
  public:
-  // Records a frame of `instance` at `time`. True when frames interleave:
-  // this time lies between the instance's two previous ones, or another
-  // instance of the same frame size got a time between this instance's
-  // previous and this one.
+  // Records a frame of `instance` at `time`. True once frames have
+  // interleaved a few times (one seek back in an editor is not enough): a
+  // time that falls inside the span of the instance's last three times, or
+  // another instance of the same frame size having got a time between this
+  // instance's previous one and this one.
   bool Interleaved(const void* instance, int width, int height, double time);
   void Forget(const void* instance);
 
  private:
+  static constexpr int kEnough = 3;  // interleavings before it counts
   struct Seen {
     int width = 0;
     int height = 0;
     int frames = 0;
-    double last = 0.0;
-    double beforeLast = 0.0;
+    double recent[3] = {0.0, 0.0, 0.0};  // the last times, newest first
+    int interleavings = 0;
   };
   std::mutex mutex_;
   std::map<const void*, Seen> seen_;
