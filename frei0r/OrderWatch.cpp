@@ -1,7 +1,5 @@
 #include "OrderWatch.h"
 
-#include <algorithm>
-
 namespace orvo::frei0r {
 
 bool OrderWatch::Interleaved(const void* instance, int width, int height, double time) {
@@ -10,25 +8,21 @@ bool OrderWatch::Interleaved(const void* instance, int width, int height, double
   mine.width = width;
   mine.height = height;
   bool interleaved = false;
-  const int known = std::min(mine.frames, 3);
-  if (known >= 2) {
-    const double lowest = *std::min_element(mine.recent, mine.recent + known);
-    const double highest = *std::max_element(mine.recent, mine.recent + known);
-    interleaved = lowest < time && time < highest;
-  }
-  if (known >= 1 && time > mine.recent[0]) {
+  // Back into the step just made forward: 0, 2, 1. A seek forward and back
+  // does it once; scrubbing back to the frame before lands on, not in, it.
+  if (mine.frames >= 2 && mine.recent[1] < time && time < mine.recent[0]) interleaved = true;
+  if (mine.frames >= 1 && time > mine.recent[0]) {
     for (const auto& [other, seen] : seen_) {
       if (other == instance || seen.frames == 0 || seen.width != width || seen.height != height)
         continue;
       if (mine.recent[0] < seen.recent[0] && seen.recent[0] < time) interleaved = true;
     }
   }
-  mine.recent[2] = mine.recent[1];
   mine.recent[1] = mine.recent[0];
   mine.recent[0] = time;
   ++mine.frames;
-  if (interleaved) ++mine.interleavings;
-  return interleaved && mine.interleavings == kEnough;
+  if (interleaved) ++interleavings_;
+  return interleaved && interleavings_ == kEnough;
 }
 
 void OrderWatch::Forget(const void* instance) {

@@ -12,11 +12,11 @@ namespace orvo::frei0r {
 
 class OrderWatch {
  public:
-  // Records a frame of `instance` at `time`. True once frames have
-  // interleaved a few times (one seek back in an editor is not enough): a
-  // time that falls inside the span of the instance's last three times, or
-  // another instance of the same frame size having got a time between this
-  // instance's previous one and this one.
+  // Records a frame of `instance` at `time`. True once, when frames have
+  // interleaved a few times in all (one seek back in an editor is not
+  // enough): a time between the instance's two previous ones after a step
+  // forward, or another instance of the same frame size having got a time
+  // between this instance's previous one and this one.
   bool Interleaved(const void* instance, int width, int height, double time);
   void Forget(const void* instance);
 
@@ -26,11 +26,11 @@ class OrderWatch {
     int width = 0;
     int height = 0;
     int frames = 0;
-    double recent[3] = {0.0, 0.0, 0.0};  // the last times, newest first
-    int interleavings = 0;
+    double recent[2] = {0.0, 0.0};  // the last times, newest first
   };
   std::mutex mutex_;
   std::map<const void*, Seen> seen_;
+  int interleavings_ = 0;
 };
 
 }  // namespace orvo::frei0r

@@ -312,35 +312,24 @@ TEST_F(HostPrograms, WithoutThePluginFfmpegStopsAndMeltPassesFramesThrough) {
 
 // melt renders the keyed clip serially and with parallel workers. The effect
 // carries motion from frame to frame, and MLT's parallel workers each get
-// frames in turn (each with an instance of its own, or all sharing one when
-// the module is listed in a copy of MLT's list of filters that are not
-// thread-safe): the serial render says nothing, the parallel ones say once
-// what breaks and what to set.
+// frames in turn, each worker with an instance of its own: the serial render
+// says nothing, the parallel one says once what breaks and what to set. (With
+// the module listed as not thread-safe, the workers share one instance and
+// whether its frames come out of order depends on timing: OrderWatchTest.)
 TEST_F(HostPrograms, MeltParallelRenderingIsNamedOnce) {
   ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
-  const std::string mltData = Path("mlt-data");
-  RunOk("cp -r /usr/share/mlt-7 '" + mltData + "' && echo orvo_ridevu >> '" + mltData +
-        "/frei0r/not_thread_safe.txt'");
   const std::string line = "frames reach the effect out of order";
   struct Case {
-    const char* name;
-    std::string environment;
     const char* realTime;
     std::size_t lines;
   };
-  const Case cases[] = {
-      {"serial", "", "-1", 0},
-      {"two workers, an instance each", "", "-2", 1},
-      {"two workers sharing one instance", "MLT_DATA='" + mltData + "' ", "-2", 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string said =
-        RunOk(ModuleHost() + c.environment + "melt -silent '" + MovInput() +
-              "' out=" + std::to_string(kFrames - 1) +
-              " -filter frei0r.orvo_ridevu Debris=0.8 Material=Sparks -consumer 'avformat:" +
-              Path("melt-parallel.rgba") +
-              "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=" + c.realTime);
+  for (const Case& c : {Case{"-1", 0}, Case{"-2", 1}}) {
+    SCOPED_TRACE(std::string("real_time=") + c.realTime);
+    const std::string said = RunOk(
+        ModuleHost() + "melt -silent '" + MovInput() + "' out=" + std::to_string(kFrames - 1) +
+        " -filter frei0r.orvo_ridevu Debris=0.8 Material=Sparks -consumer 'avformat:" +
+        Path("melt-parallel.rgba") +
+        "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=" + c.realTime);
     std::size_t n = 0;
     for (auto at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++n;
     EXPECT_EQ(n, c.lines) << said;
