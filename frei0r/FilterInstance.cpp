@@ -1,9 +1,22 @@
 #include "FilterInstance.h"
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 
+#include "SafeRead.h"
+
 namespace orvo::frei0r {
+namespace {
+
+// Text a person could have typed: no control bytes (UTF-8 passes).
+bool Printable(const std::string& text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+}  // namespace
 
 FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width, int height,
                                double secondsPerTimeUnit)
@@ -21,37 +34,59 @@ FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width
 FilterInstance::~FilterInstance() = default;
 
 void FilterInstance::Reject(int index, const std::string& valueText, const std::string& why) {
+  Say(index, valueText, why + "; " + params_[index].ffgl.name + " stays as it was");
+}
+
+void FilterInstance::Say(int index, const std::string& valueText, const std::string& line) {
   // Hosts such as MLT set every parameter before every frame: one line per
-  // refused value, not one per frame.
+  // value, not one per frame.
   if (rejected_[index] == valueText) return;
   rejected_[index] = valueText;
-  std::fprintf(stderr, "orvo_ridevu: %s; %s stays as it was\n", why.c_str(),
-               params_[index].ffgl.name.c_str());
+  std::fprintf(stderr, "orvo_ridevu: %s\n", line.c_str());
 }
 
 void FilterInstance::SetValue(int index, const void* value) {
-  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() ||
+      static_cast<std::size_t>(index) >= values_.size() || !value)
+    return;
   const Frei0rParam& param = params_[index];
   std::lock_guard<std::mutex> lock(valuesMutex_);
   float ffgl = 0.0f;
   std::string error;
   if (param.kind == ParamKind::Option) {
-    const char* text = *static_cast<const char* const*>(value);
-    const std::string given = text ? text : "";
-    if (!FfglFromText(param, given, &ffgl, &error)) {
-      Reject(index, given, error);
-      return;
+    // GStreamer passes the text itself on a property change and, depending
+    // on its version, at construction too; MLT and FFmpeg pass a pointer to
+    // it. The text as given is tried first, then what it points at: a pointer's
+    // bytes never spell an option, and no unreadable memory is touched.
+    const std::optional<std::string> direct = ReadTextSafely(value);
+    if (!(direct && FfglFromText(param, *direct, &ffgl, nullptr))) {
+      std::optional<std::string> pointed;
+      if (const auto pointer = ReadPointerSafely(value); pointer && *pointer)
+        pointed = ReadTextSafely(*pointer);
+      const std::string given = pointed && Printable(*pointed) ? *pointed
+                                : direct && Printable(*direct) ? *direct
+                                                               : std::string();
+      if (!pointed || !FfglFromText(param, *pointed, &ffgl, &error)) {
+        if (error.empty()) FfglFromText(param, given, &ffgl, &error);
+        Reject(index, given, error);
+        return;
+      }
     }
+    rejected_[index].clear();
   } else {
     const double number = *static_cast<const double*>(value);
-    if (!FfglFromNumber(param, number, &ffgl, &error)) {
-      std::ostringstream text;
-      text << number;
+    std::string note;
+    std::ostringstream text;
+    text << number;
+    if (!FfglFromNumber(param, number, &ffgl, &error, &note)) {
       Reject(index, text.str(), error);
       return;
     }
+    if (!note.empty())
+      Say(index, text.str(), note);
+    else
+      rejected_[index].clear();
   }
-  rejected_[index].clear();
   if (values_[index] != ffgl) {
     values_[index] = ffgl;
     changed_[index] = true;
@@ -59,7 +94,9 @@ void FilterInstance::SetValue(int index, const void* value) {
 }
 
 void FilterInstance::GetValue(int index, void* value) {
-  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() || !value) return;
+  if (index < 0 || static_cast<std::size_t>(index) >= params_.size() ||
+      static_cast<std::size_t>(index) >= values_.size() || !value)
+    return;
   const Frei0rParam& param = params_[index];
   std::lock_guard<std::mutex> lock(valuesMutex_);
   if (param.kind == ParamKind::Option) {
@@ -68,6 +105,19 @@ void FilterInstance::GetValue(int index, void* value) {
   } else {
     *static_cast<double*>(value) = Frei0rNumber(param, values_[index]);
   }
+}
+
+double FilterInstance::SecondsAt(double time) {
+  if (guessUnit_ && framesTimed_ < 2) {
+    if (framesTimed_ == 0) {
+      firstTime_ = time;
+    } else {
+      const double step = time - firstTime_;
+      if (step > 2.0 && step <= 1000.0) secondsPerTimeUnit_ = 0.001;
+    }
+    ++framesTimed_;
+  }
+  return time * secondsPerTimeUnit_;
 }
 
 bool FilterInstance::CreateGL(const hostkit::PluginLibrary& plugin, std::string* error) {

@@ -101,12 +101,16 @@ bool FilterModule::Init() {
   ++inits_;
   if (!plugin_ && !LoadPlugin()) {
     params_.clear();
-    facts_ = ModuleFacts{};
+    if (facts_.name != kFallbackName) facts_.name = kFallbackName;
+    facts_.majorVersion = ModuleFacts{}.majorVersion;
+    facts_.minorVersion = ModuleFacts{}.minorVersion;
   }
-  facts_.explanation =
+  const std::string explanation =
       plugin_ ? "Light streaks, springy inertia and debris off moving figures (the FFGL effect " +
                     facts_.name + " on an OpenGL 4.1 context)"
               : "Not usable: " + loadError_;
+  // Written only when it changes: hosts read it without a lock.
+  if (facts_.explanation != explanation) facts_.explanation = explanation;
   // A missing plugin is reported when an instance is asked for: scanners
   // call f0r_init for every module they find and must not fail on this one.
   return true;
@@ -125,9 +129,6 @@ void FilterModule::Deinit() {
 
 bool FilterModule::StartWorker(std::string* error) {
   if (worker_) return true;
-  // The plugin's clock follows the host's time only with this variable; it
-  // reads it at its first frame.
-  SetEnvironmentDefault("FX_DEMO_CLOCK", "1");
   worker_ = GLWorker::Start(error);
   if (!worker_) return false;
   bool made = false;
@@ -147,19 +148,19 @@ bool FilterModule::StartWorker(std::string* error) {
 void FilterModule::StopWorker() { worker_.reset(); }
 
 FilterInstance* FilterModule::Construct(unsigned width, unsigned height,
-                                        double secondsPerTimeUnit) {
+                                        double secondsPerTimeUnit, std::string* whyNot) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!plugin_) {
-    ReportError(loadError_.empty() ? "f0r_init was not called" : loadError_);
+    *whyNot = loadError_.empty() ? "f0r_init was not called" : loadError_;
     return nullptr;
   }
   if (width == 0 || height == 0 || width > 16384 || height > 16384) {
-    ReportError("cannot filter frames of " + std::to_string(width) + "x" + std::to_string(height));
+    *whyNot = "cannot filter frames of " + std::to_string(width) + "x" + std::to_string(height);
     return nullptr;
   }
   std::string error;
   if (!StartWorker(&error)) {
-    ReportError("no OpenGL 4.1 core context for the effect: " + error);
+    *whyNot = "no OpenGL 4.1 core context for the effect: " + error;
     return nullptr;
   }
   auto instance = std::make_unique<FilterInstance>(params_, static_cast<int>(width),
@@ -169,7 +170,7 @@ FilterInstance* FilterModule::Construct(unsigned width, unsigned height,
   if (!made) {
     worker_->Run([&] { instance->ReleaseGL(); });
     if (instances_ == 0) StopWorker();
-    ReportError(error);
+    *whyNot = error;
     return nullptr;
   }
   ++instances_;
@@ -198,7 +199,7 @@ void FilterModule::Update(FilterInstance* instance, double time, const std::uint
   // A live instance keeps the worker alive, so it needs no lock here.
   GLWorker* worker = worker_.get();
   if (!worker) return;
-  const double seconds = time * instance->SecondsPerTimeUnit();
+  const double seconds = instance->SecondsAt(time);
   bool rendered = false;
   worker->Run([&] { rendered = instance->RenderGL(*converter_, seconds, in, out); });
   if (!rendered) {

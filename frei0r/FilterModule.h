@@ -43,9 +43,10 @@ class FilterModule {
   const ModuleFacts& Facts() const { return facts_; }
   const std::vector<Frei0rParam>& Params() const { return params_; }
 
-  // Null, with one line on standard error, when the plugin is missing, no
-  // GL 4.1 context can be made or the plugin refuses to instantiate.
-  FilterInstance* Construct(unsigned width, unsigned height, double secondsPerTimeUnit);
+  // Null, with the reason in *whyNot, when the plugin is missing, no GL 4.1
+  // context can be made or the plugin refuses to instantiate.
+  FilterInstance* Construct(unsigned width, unsigned height, double secondsPerTimeUnit,
+                            std::string* whyNot);
   void Destruct(FilterInstance* instance);
   void Update(FilterInstance* instance, double time, const std::uint32_t* in, std::uint32_t* out);
 

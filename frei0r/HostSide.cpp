@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(_WIN32)
@@ -9,6 +10,8 @@
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
 #endif
 
 namespace orvo::frei0r {
@@ -41,6 +44,57 @@ std::string ModulePathAt(const void* address) {
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The program's own file. A statically linked program's addresses resolve
+// to an empty name or to its argv[0] rather than this.
+std::string ProgramPath() {
+#if defined(_WIN32)
+  char path[MAX_PATH * 4] = {};
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
+#else
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+#endif
+}
+
+#if defined(_WIN32)
+bool InProgram(const void* address) {
+  HMODULE module = nullptr;
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          static_cast<LPCSTR>(address), &module))
+    return false;
+  return module == GetModuleHandleA(nullptr);
+}
+#else
+bool InProgram(const void* address) {
+  // The first object dl_iterate_phdr reports is the program itself.
+  struct Query {
+    std::uintptr_t address;
+    bool inside;
+  } query{reinterpret_cast<std::uintptr_t>(address), false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) -> int {
+        auto* q = static_cast<Query*>(data);
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+          if (segment.p_type != PT_LOAD) continue;
+          const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+          if (q->address >= begin && q->address < begin + segment.p_memsz) q->inside = true;
+        }
+        return 1;  // the program only
+      },
+      &query);
+  return query.inside;
+}
+#endif
+
 }  // namespace
 
 std::string ModuleFolder() {
@@ -55,11 +109,15 @@ std::string ModuleNameAt(const void* address) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CallerPassesMilliseconds(const void* address) {
-  const std::string name = Lower(ModuleNameAt(address));
-  // libavfilter.so.N, avfilter-N.dll, or a program built with it statically.
-  return name.find("avfilter") != std::string::npos || name.rfind("ffmpeg", 0) == 0 ||
-         name.rfind("ffplay", 0) == 0;
+bool CallerIsProgram(const void* address) { return InProgram(address); }
+
+bool CallerIsFfmpegFilter(const void* address) {
+  const std::string library = Lower(ModuleNameAt(address));
+  if (library.find("avfilter") != std::string::npos)
+    return true;  // libavfilter.so.N, avfilter-N.dll
+  if (!InProgram(address)) return false;
+  const std::string program = Lower(BaseName(ProgramPath()));
+  return program.rfind("ffmpeg", 0) == 0 || program.rfind("ffplay", 0) == 0;
 }
 
 std::optional<std::string> EnvironmentValue(const char* name) {

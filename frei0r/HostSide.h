@@ -14,10 +14,15 @@ std::string ModuleFolder();
 // when unknown.
 std::string ModuleNameAt(const void* address);
 
-// FFmpeg's frei0r filter passes the frame time in milliseconds, not the
-// seconds the frei0r API names. True when the caller at `address` is FFmpeg's
-// filter library (or a program with it linked in).
-bool CallerPassesMilliseconds(const void* address);
+// True when the caller at `address` is FFmpeg's frei0r filter: in its filter
+// library, or in a program named ffmpeg/ffplay with the library linked in
+// statically. That filter passes the frame time in milliseconds, not the
+// seconds the frei0r API names, and stops on a failed f0r_construct.
+bool CallerIsFfmpegFilter(const void* address);
+
+// The caller at `address` lies in the program itself (not a shared library):
+// a statically linked host.
+bool CallerIsProgram(const void* address);
 
 std::optional<std::string> EnvironmentValue(const char* name);
 // Sets `name` unless it is set already.

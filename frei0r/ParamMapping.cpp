@@ -26,7 +26,8 @@ const std::map<std::string, std::string>& KnownMeanings() {
       {"Darken", "How much the picture under the streaks is darkened"},
       {"Keep", "How much of the picture is kept under the streaks"},
       {"Volume_3D", "3D volume lighting of the streak colour"},
-      {"Mix", "Blend from the unchanged input (0) to the effect (1)"},
+      {"Mix",
+       "Blend from the input (0; still moved by Inertia unless Inertia is 0) to the effect (1)"},
       {"Motion_Mode", "Show the streaks everywhere, or only where the picture moves"},
       {"Motion", "Strength of the motion reveal"},
       {"Motion_Sens", "Sensitivity of the motion reveal"},
@@ -82,8 +83,7 @@ std::vector<Frei0rParam> MapCatalogue(const hostkit::Catalogue& catalogue) {
       param.frei0rType = kFrei0rDouble;
     }
     const auto known = KnownMeanings().find(info.name);
-    const std::string meaning =
-        known != KnownMeanings().end() ? known->second : info.displayName;
+    const std::string meaning = known != KnownMeanings().end() ? known->second : info.displayName;
     param.explanation = meaning + " (" + AllowedValues(param) + ")";
     params.push_back(std::move(param));
   }
@@ -98,24 +98,20 @@ std::string AllowedValues(const Frei0rParam& param) {
         list += (i ? ", " : "") + param.ffgl.options[i].label;
       return list + "; or its index";
     }
-    case ParamKind::Boolean:
-      return "on or off";
-    case ParamKind::Number:
-      break;
+    case ParamKind::Boolean: return "on or off";
+    case ParamKind::Number: break;
   }
   return Number(param.ffgl.minimum) + " .. " + Number(param.ffgl.maximum) + " as 0..1";
 }
 
 double Frei0rNumber(const Frei0rParam& param, float ffglValue) {
   switch (param.kind) {
-    case ParamKind::Boolean:
-      return ffglValue > 0.5f ? 1.0 : 0.0;
+    case ParamKind::Boolean: return ffglValue > 0.5f ? 1.0 : 0.0;
     case ParamKind::Option:
       for (std::size_t i = 0; i < param.ffgl.options.size(); ++i)
         if (param.ffgl.options[i].value == ffglValue) return static_cast<double>(i);
       return 0.0;
-    case ParamKind::Number:
-      break;
+    case ParamKind::Number: break;
   }
   const double span = static_cast<double>(param.ffgl.maximum) - param.ffgl.minimum;
   if (!(span > 0.0)) return 0.0;
@@ -123,22 +119,25 @@ double Frei0rNumber(const Frei0rParam& param, float ffglValue) {
   return t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
 }
 
-bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue,
-                    std::string* error) {
-  if (!std::isfinite(number) || number < 0.0 || number > 1.0) {
+bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue, std::string* error,
+                    std::string* note) {
+  const std::string takes = param.kind == ParamKind::Boolean
+                                ? std::string("0 (off) or 1 (on)")
+                                : "0..1 (" + AllowedValues(param) + ")";
+  if (!std::isfinite(number)) {
     if (error)
-      *error = param.ffgl.name + ": " + Number(number) + " is not allowed; it takes " +
-               (param.kind == ParamKind::Boolean ? std::string("0 (off) or 1 (on)")
-                                                 : "0..1 (" + AllowedValues(param) + ")");
+      *error = param.ffgl.name + ": " + Number(number) + " is not allowed; it takes " + takes;
     return false;
   }
+  const double given = number;
+  number = number < 0.0 ? 0.0 : (number > 1.0 ? 1.0 : number);
+  if (note && (given < -0.5 || given > 1.5))
+    *note = param.ffgl.name + ": " + Number(given) + " is outside " + takes + "; taken as " +
+            Number(number);
   switch (param.kind) {
-    case ParamKind::Boolean:
-      *ffglValue = number >= 0.5 ? 1.0f : 0.0f;
-      return true;
+    case ParamKind::Boolean: *ffglValue = number >= 0.5 ? 1.0f : 0.0f; return true;
     case ParamKind::Option:  // options take text (FfglFromText)
-    case ParamKind::Number:
-      break;
+    case ParamKind::Number: break;
   }
   const double value =
       param.ffgl.minimum + number * (static_cast<double>(param.ffgl.maximum) - param.ffgl.minimum);

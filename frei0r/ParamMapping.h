@@ -27,10 +27,13 @@ std::vector<Frei0rParam> MapCatalogue(const hostkit::Catalogue& catalogue);
 // for booleans, the option's index for options.
 double Frei0rNumber(const Frei0rParam& param, float ffglValue);
 
-// frei0r's double (number or bool) to the FFGL value. False, with a line that
-// names the parameter and the allowed values in *error, for NaN, infinities
-// and values outside 0..1.
-bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue, std::string* error);
+// frei0r's double (number or bool) to the FFGL value. A value outside 0..1 is
+// taken as the nearest end (MLT's keyframe easing overshoots); one far
+// outside (beyond -0.5..1.5, most likely meant in the parameter's own units)
+// also gets a line in *note saying so. False, with a line that names the
+// parameter and the allowed values in *error, for NaN and infinities.
+bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue, std::string* error,
+                    std::string* note = nullptr);
 
 // An option's label (case, blanks and underscores forgiven: "sparks", "leaf
 // paper", "LEAF_PAPER") or index ("9") to the FFGL value. False, with a line

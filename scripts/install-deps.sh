@@ -15,6 +15,7 @@ packages=(
   libglfw3-dev libimgui-dev xvfb xauth xdotool zip
   frei0r-plugins-dev ffmpeg melt
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
+  python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libobs-dev obs-studio
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).

@@ -9,11 +9,11 @@ namespace orvo::fx {
 int FieldHeightFor(unsigned viewportWidth, unsigned viewportHeight) {
   const double w = std::max(1u, viewportWidth);
   const double h = std::max(1u, viewportHeight);
-  // A viewport far taller than wide asks for more than an int holds: the
-  // largest int stands in, which no target can have, so the frame fails
-  // cleanly instead of converting out of range.
+  // A viewport far taller than wide (16 x 1000, 1 x 2160) would ask for
+  // fields past what GL can make, up to more than an int holds: the height
+  // stops at kMaxFieldHeight, well inside GL 4.1's smallest texture limit.
   const double height = std::min(std::round(kFieldWidth * h / w),
-                                 static_cast<double>(std::numeric_limits<int>::max()));
+                                 static_cast<double>(kMaxFieldHeight));
   return std::max(16, static_cast<int>(height));
 }
 

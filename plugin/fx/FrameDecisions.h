@@ -10,7 +10,13 @@ inline constexpr double kAutoScalePixels = 8294400.0;
 // Above this many render pixels the inertia low-pass is computed once per frame.
 inline constexpr double kLargeFramePixels = 4000000.0;
 
-// max(16, round(480 * H / W)), halves away from zero; W and H at least 1.
+// The tallest analysis fields: 480 x 1024 (an aspect of 1:2.13; a 9:16
+// portrait frame has 853 rows). Taller viewports get fields of this height,
+// sampled over the whole frame alike, at a cost that stays bounded.
+inline constexpr int kMaxFieldHeight = 1024;
+
+// max(16, round(480 * H / W)) up to kMaxFieldHeight, halves away from zero;
+// W and H at least 1.
 int FieldHeightFor(unsigned viewportWidth, unsigned viewportHeight);
 
 // The render scale for a "Render_Scale" value (rounded to the nearest option

@@ -42,6 +42,11 @@ const Setting kSettings[] = {{"Material", "Sparks", "Sparks"},
                              {"Debris", "0.8", "0.8"},
                              {"Direction", "90", "0.25"}};
 
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -67,20 +72,34 @@ void RequireProgram(const std::string& program, const std::string& package) {
                                << "; scripts/install-deps.sh installs it)";
 }
 
+// In front of a program that loads the module. The sanitizer build's module
+// needs the sanitizer's run-time loaded first, which the uninstrumented
+// programs do not do: it is preloaded. Their own leaks at exit are not the
+// module's (the C driver checks the module's leaks).
+std::string ModuleHost() {
+#if defined(ORVO_ASAN_RUNTIME)
+  if (orvo::test::kAddressSanitizer) {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("LD_PRELOAD='") + ORVO_ASAN_RUNTIME + "' ASAN_OPTIONS='" +
+           (options ? options : "") + ":detect_leaks=0' ";
+  }
+#endif
+  return {};
+}
+
 class HostPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    // An instrumented module cannot be loaded into the uninstrumented
-    // programs (the sanitizer's run-time must come first); the C driver
-    // covers the module in the sanitizer build.
+#if !defined(ORVO_ASAN_RUNTIME)
     if (orvo::test::kAddressSanitizer)
-      GTEST_SKIP() << "the sanitizer build's module does not load into ffmpeg, melt or GStreamer";
+      GTEST_SKIP() << "the sanitizer's run-time library was not found to preload";
+#endif
   }
 
   static void SetUpTestSuite() {
     // A folder per process: CTest runs the tests of this program side by side.
-    folder_ = new std::string(
-        orvo::test::ScratchFolder("frei0r-programs-" + std::to_string(getpid())));
+    folder_ =
+        new std::string(orvo::test::ScratchFolder("frei0r-programs-" + std::to_string(getpid())));
     setenv("FREI0R_PATH", ORVO_FREI0R_FOLDER, 1);
     // A registry of GStreamer's own for these runs, scanned with this FREI0R_PATH.
     setenv("GST_REGISTRY", (*folder_ + "/gst-registry.bin").c_str(), 1);
@@ -126,7 +145,7 @@ class HostPrograms : public ::testing::Test {
                               params + " -y --quiet");
       EXPECT_EQ(render.exitCode, 0) << render.output;
       RunOk("ffmpeg -nostdin -loglevel error -y -i '" + Path("reference.mov") +
-          "' -f rawvideo -pix_fmt rgba '" + Path("reference.rgba") + "'");
+            "' -f rawvideo -pix_fmt rgba '" + Path("reference.rgba") + "'");
       return ReadBytes(Path("reference.rgba"));
     }();
     return reference;
@@ -149,9 +168,9 @@ class HostPrograms : public ::testing::Test {
       if (d > worst) worst = d, worstAt = i;
     }
     const std::size_t pixel = (worstAt % frameBytes) / 4;
-    EXPECT_LE(worst, 1) << program << " differs from orvo-host render by " << worst
-                        << " in frame " << worstAt / frameBytes << " at (" << pixel % kWidth
-                        << ", " << pixel / kWidth << ") channel " << worstAt % 4;
+    EXPECT_LE(worst, 1) << program << " differs from orvo-host render by " << worst << " in frame "
+                        << worstAt / frameBytes << " at (" << pixel % kWidth << ", "
+                        << pixel / kWidth << ") channel " << worstAt % 4;
   }
 
   static std::string* folder_;
@@ -203,9 +222,9 @@ TEST_F(HostPrograms, FfmpegFilterMatchesOrvoHostRender) {
   ASSERT_NE(RunOk("ffmpeg -hide_banner -filters").find(" frei0r "), std::string::npos)
       << "this ffmpeg has no frei0r filter";
   const std::string out = Path("ffmpeg.rgba");
-  RunOk("ffmpeg -nostdin -loglevel error -y " + RawInput() +
-      " -vf 'frei0r=filter_name=orvo_ridevu:filter_params=" + FfmpegParams() +
-      "' -f rawvideo -pix_fmt rgba '" + out + "'");
+  RunOk(ModuleHost() + "ffmpeg -nostdin -loglevel error -y " + RawInput() +
+        " -vf 'frei0r=filter_name=orvo_ridevu:filter_params=" + FfmpegParams() +
+        "' -f rawvideo -pix_fmt rgba '" + out + "'");
   ExpectMatchesReference(out, "ffmpeg");
 }
 
@@ -221,10 +240,10 @@ TEST_F(HostPrograms, MeltFilterMatchesOrvoHostRender) {
   std::string params;
   for (const auto& s : kSettings) params += std::string(" ") + s.name + "=" + s.frei0r;
   const std::string out = Path("melt.rgba");
-  RunOk("melt -silent -profile '" + profile + "' '" + MovInput() + "' out=" +
-      std::to_string(kFrames - 1) + " -filter frei0r.orvo_ridevu" + params +
-      " -consumer 'avformat:" + out +
-      "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 mlt_image_format=rgba");
+  RunOk(ModuleHost() + "melt -silent -profile '" + profile + "' '" + MovInput() +
+        "' out=" + std::to_string(kFrames - 1) + " -filter frei0r.orvo_ridevu" + params +
+        " -consumer 'avformat:" + out +
+        "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 mlt_image_format=rgba");
   ExpectMatchesReference(out, "melt");
 }
 
@@ -240,11 +259,119 @@ TEST_F(HostPrograms, GstLaunchElementMatchesOrvoHostRender) {
     params += " " + property + "=" + s.frei0r;
   }
   const std::string out = Path("gst.rgba");
-  RunOk("gst-launch-1.0 -q filesrc location='" + Path("demo.rgba") +
-      "' ! rawvideoparse width=" + std::to_string(kWidth) + " height=" + std::to_string(kHeight) +
-      " format=rgba framerate=" + std::to_string(kFps) +
-      "/1 ! frei0r-filter-orvo-ridevu" + params + " ! filesink location='" + out + "'");
+  RunOk(ModuleHost() + "gst-launch-1.0 -q filesrc location='" + Path("demo.rgba") +
+        "' ! rawvideoparse width=" + std::to_string(kWidth) + " height=" + std::to_string(kHeight) +
+        " format=rgba framerate=" + std::to_string(kFps) + "/1 ! frei0r-filter-orvo-ridevu" +
+        params + " ! filesink location='" + out + "'");
   ExpectMatchesReference(out, "gst-launch-1.0");
+}
+
+// A GStreamer application changing options on the playing element, which
+// GStreamer passes differently from how it passes them at construction.
+TEST_F(HostPrograms, GstreamerApplicationChangesOptionsWhilePlaying) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("/usr/bin/python3", "python3"));
+  ASSERT_EQ(RunShell("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gst\", \"1.0\")'"
+                     " >/dev/null 2>&1")
+                .exitCode,
+            0)
+      << "GStreamer's Python bindings are missing (Debian packages python3-gi, "
+         "gir1.2-gstreamer-1.0; scripts/install-deps.sh installs them)";
+  RunOk(ModuleHost() + "/usr/bin/python3 '" ORVO_SOURCE_DIR "/tests/frei0r/gst_live_options.py'");
+}
+
+// Without the FFGL library: ffmpeg stops with one line and a failure, melt
+// hands on the clip unchanged with one line.
+TEST_F(HostPrograms, WithoutThePluginFfmpegStopsAndMeltPassesFramesThrough) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("ffmpeg", "ffmpeg"));
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  const std::string missing =
+      ModuleHost() + "ORVO_RIDEVU_FFGL='" + Path("no-such-plugin.so") + "' ";
+  const std::string expected = "orvo_ridevu: cannot load the FFGL plugin";
+  auto countLines = [&](const std::string& output) {
+    std::size_t n = 0;
+    for (std::size_t at = output.find(expected); at != std::string::npos;
+         at = output.find(expected, at + 1))
+      ++n;
+    return n;
+  };
+  const ProcessResult ffmpeg =
+      RunShell(missing + "ffmpeg -nostdin -loglevel error -y " + RawInput() +
+               " -vf frei0r=orvo_ridevu -f rawvideo '" + Path("ffmpeg-missing.rgba") + "' 2>&1");
+  EXPECT_NE(ffmpeg.exitCode, 0) << ffmpeg.output;
+  EXPECT_EQ(countLines(ffmpeg.output), 1u) << ffmpeg.output;
+
+  const std::string out = Path("melt-missing.rgba");
+  const std::string said =
+      RunOk(missing + "melt -silent '" + MovInput() + "' out=" + std::to_string(kFrames - 1) +
+            " -filter frei0r.orvo_ridevu -consumer 'avformat:" + out +
+            "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1");
+  EXPECT_EQ(countLines(said), 1u) << said;
+  EXPECT_NE(said.find("frames pass through unchanged"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(out), ReadBytes(Path("demo.rgba"))) << "melt did not hand on the clip";
+}
+
+// melt renders the keyed clip serially and with parallel workers. The effect
+// carries motion from frame to frame, and MLT's parallel workers each get
+// frames in turn, each worker with an instance of its own: the serial render
+// says nothing, the parallel one says once what breaks and what to set. (With
+// the module listed as not thread-safe, the workers share one instance and
+// whether its frames come out of order depends on timing: OrderWatchTest.)
+TEST_F(HostPrograms, MeltParallelRenderingIsNamedOnce) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  const std::string line = "frames reach the effect out of order";
+  struct Case {
+    const char* realTime;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"-1", 0}, Case{"-2", 1}}) {
+    SCOPED_TRACE(std::string("real_time=") + c.realTime);
+    const std::string said = RunOk(
+        ModuleHost() + "melt -silent '" + MovInput() + "' out=" + std::to_string(kFrames - 1) +
+        " -filter frei0r.orvo_ridevu Debris=0.8 Material=Sparks -consumer 'avformat:" +
+        Path("melt-parallel.rgba") +
+        "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=" + c.realTime);
+    std::size_t n = 0;
+    for (auto at = said.find(line); at != std::string::npos; at = said.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, c.lines) << said;
+    if (c.lines) {
+      EXPECT_NE(said.find("real_time=-1"), std::string::npos) << said;
+    }
+  }
+}
+
+// ffmpeg writing video to standard output through the filter while the frame
+// size changes mid-stream (the filter is made again at the new size): the
+// stream holds nothing but video and decodes without a single error.
+TEST_F(HostPrograms, FfmpegPipesVideoToStdoutAcrossASizeChange) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("ffmpeg", "ffmpeg"));
+  // Two MPEG-TS pieces of different sizes, one after the other.
+  const std::string piece = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=r=30:d=0.2:s=";
+  RunOk(piece + "64x48 -c:v mpeg2video -q:v 2 '" + Path("small.ts") + "'");
+  RunOk(piece + "96x64 -c:v mpeg2video -q:v 2 -output_ts_offset 0.2 '" + Path("large.ts") + "'");
+  RunOk("cat '" + Path("small.ts") + "' '" + Path("large.ts") + "' > '" + Path("sizes.ts") + "'");
+  auto frames = [&](const std::string& input) {
+    const std::string md5 = RunOk("ffmpeg -nostdin -loglevel error -i " + input + " -f framemd5 -");
+    std::size_t n = 0;
+    std::istringstream lines(md5);
+    for (std::string line; std::getline(lines, line);) n += line.rfind("0,", 0) == 0;
+    return n;
+  };
+  const std::string nut = Path("stdout.nut");
+  const ProcessResult filtered =
+      RunShell(ModuleHost() + "ffmpeg -nostdin -loglevel error -i '" + Path("sizes.ts") +
+               "' -vf frei0r=orvo_ridevu,scale=64:48 -c:v rawvideo -pix_fmt rgba -f nut - > '" +
+               nut + "' 2>'" + Path("stdout-stderr.txt") + "'");
+  ASSERT_EQ(filtered.exitCode, 0) << ReadText(Path("stdout-stderr.txt"));
+  const std::vector<std::uint8_t> bytes = ReadBytes(nut);
+  const std::string magic = "nut/multimedia container";
+  ASSERT_GE(bytes.size(), magic.size());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + magic.size()), magic)
+      << "standard output does not start with the video stream";
+  const ProcessResult decoded = RunShell(
+      "ffmpeg -nostdin -loglevel error -err_detect explode -i '" + nut + "' -f null - 2>&1");
+  EXPECT_EQ(decoded.exitCode, 0) << decoded.output;
+  EXPECT_EQ(decoded.output, "") << "the stream does not decode cleanly";
+  EXPECT_EQ(frames("'" + nut + "'"), frames("'" + Path("sizes.ts") + "'"));
 }
 
 }  // namespace

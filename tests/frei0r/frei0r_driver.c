@@ -6,6 +6,8 @@
  *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL names none)
  *   frei0r_driver MODULE refusing      a plugin that refuses to instantiate at width 13
  *   frei0r_driver MODULE no-gl         no OpenGL 4.1 context (run with GL 3.3 forced)
+ * (the last three: frames pass through unchanged, with one line why)
+ *   frei0r_driver MODULE failed-frame  a plugin that refuses one frame and renders the others
  * Exit status 0 when every check holds; each failed check prints one line. */
 #include <frei0r.h>
 
@@ -97,6 +99,15 @@ static void set_env(const char* name, const char* value) {
   _putenv_s(name, value);
 #else
   setenv(name, value, 1);
+#endif
+}
+
+static void unset_env(const char* name) {
+#if defined(_WIN32)
+  SetEnvironmentVariableA(name, NULL);
+  _putenv_s(name, "");
+#else
+  unsetenv(name);
 #endif
 }
 
@@ -341,8 +352,12 @@ static void case_values(const char* folder) {
   f0r_instance_t instance;
   const char* said;
   check_catalogue();
+  /* The module leaves the host's environment alone once it runs: a host
+   * that clears a variable finds it cleared. */
+  unset_env("FX_DEMO_CLOCK");
   instance = f0r.construct(64, 32);
   CHECK(instance != NULL, "no instance at 64x32");
+  CHECK(getenv("FX_DEMO_CLOCK") == NULL, "constructing an instance set FX_DEMO_CLOCK");
   if (!instance) return;
 
   /* Ranged values map 0..1 over the range, and read back the same. */
@@ -373,11 +388,26 @@ static void case_values(const char* folder) {
   CHECK(strcmp(get_text(instance, "Scope"), "Person") == 0, "person gave %s",
         get_text(instance, "Scope"));
 
-  /* Refused values leave the parameter as it was, with one line each. */
+  /* Just outside 0..1 (keyframe easing overshoots): the nearest end, silently. */
   capture_stderr(folder);
-  set_double(instance, "Direction", 1.5);
-  set_double(instance, "Direction", 1.5); /* the same again: no second line */
-  set_double(instance, "Direction", -0.1);
+  set_double(instance, "Direction", -0.05);
+  CHECK(fabs(get_double(instance, "Direction")) < 1e-9, "-0.05 gave Direction %g",
+        get_double(instance, "Direction"));
+  set_double(instance, "Debris", 1.08);
+  CHECK(fabs(get_double(instance, "Debris") - 1.0) < 1e-9, "1.08 gave Debris %g",
+        get_double(instance, "Debris"));
+  said = captured_stderr();
+  CHECK(strstr(said, "orvo_ridevu") == NULL, "a line for a slight overshoot:\n%s", said);
+  set_double(instance, "Debris", 0.35);
+  set_double(instance, "Direction", 0.25);
+
+  /* Far outside: the nearest end with one line; NaN, infinities and unknown
+   * labels refused, leaving the parameter as it was, with one line each. */
+  capture_stderr(folder);
+  set_double(instance, "Length", 90.0);
+  set_double(instance, "Length", 90.0); /* the same again: no second line */
+  CHECK(fabs(get_double(instance, "Length") - 1.0) < 1e-9, "90 gave Length %g",
+        get_double(instance, "Length"));
   set_double(instance, "Debris", NAN);
   set_double(instance, "Debris", INFINITY);
   set_text(instance, "Material", "plasma");
@@ -394,8 +424,8 @@ static void case_values(const char* folder) {
         get_double(instance, "Debris"));
   CHECK(strcmp(get_text(instance, "Material"), "Digital") == 0, "Material became %s",
         get_text(instance, "Material"));
-  CHECK(strstr(said, "Direction: 1.5 is not allowed") != NULL, "no line for 1.5:\n%s", said);
-  CHECK(strstr(said, "0 .. 360") != NULL, "the line does not say the range:\n%s", said);
+  CHECK(strstr(said, "Length: 90 is outside 0..1") != NULL && strstr(said, "taken as 1"),
+        "no line for 90:\n%s", said);
   CHECK(strstr(said, "Debris: nan") != NULL || strstr(said, "Debris: -nan") != NULL,
         "no line for NaN:\n%s", said);
   CHECK(strstr(said, "\"plasma\" is not an option") != NULL && strstr(said, "Sand Dust"),
@@ -404,8 +434,8 @@ static void case_values(const char* folder) {
     int lines = 0;
     const char* c;
     for (c = said; *c; ++c) lines += *c == '\n';
-    /* 1.5, -0.1, NaN, inf, plasma, 12, "" : seven refusals, one line each */
-    CHECK(lines == 7, "%d lines for seven refused values:\n%s", lines, said);
+    /* 90, NaN, inf, plasma, 12, "" : one line each */
+    CHECK(lines == 6, "%d lines for six values out of place:\n%s", lines, said);
   }
 
   /* Null instances and buffers are ignored, as after a failed construct. */
@@ -568,35 +598,65 @@ static void case_cycles(const char* folder) {
     CHECK(counts[i] == 0, "tear-down %d left %u GL objects", i, counts[i]);
 }
 
-static void case_no_plugin(const char* folder) {
-  f0r_plugin_info_t info;
+/* An instance that cannot render still comes (hosts other than FFmpeg would
+ * otherwise hand on unwritten frames or drop the element): it passes frames
+ * through unchanged and says why once, at its first frame. */
+static void expect_pass_through(const char* folder, int width, int height, const char* why1,
+                                const char* why2) {
   f0r_instance_t instance;
   const char* said;
+  uint32_t* in = frame_buffer(width, height);
+  uint32_t* out = frame_buffer(width, height);
+  int i, lines = 0;
+  const char* c;
+  capture_stderr(folder);
+  instance = f0r.construct(width, height);
+  said = captured_stderr();
+  CHECK(instance != NULL, "no instance at %dx%d", width, height);
+  CHECK(strstr(said, "orvo_ridevu") == NULL, "a line before the first frame:\n%s", said);
+  if (!instance) goto done;
+  f0r.set_param(instance, &(double){0.5}, 0); /* values are kept or ignored, never a fault */
+  capture_stderr(folder);
+  for (i = 0; i < 3; ++i) {
+    make_frame(in, width, height, i);
+    memset(out, 0x5a, (size_t)width * height * 4);
+    f0r.update(instance, i / 30.0, in, out);
+    CHECK(memcmp(in, out, (size_t)width * height * 4) == 0, "frame %d did not pass unchanged", i);
+  }
+  said = captured_stderr();
+  for (c = said; *c; ++c) lines += *c == '\n';
+  CHECK(lines == 1 && strstr(said, why1) && strstr(said, why2) &&
+            strstr(said, "frames pass through unchanged"),
+        "not one clear line for three frames:\n%s", said);
+  f0r.destruct(instance);
+done:
+  free(in);
+  free(out);
+}
+
+static void case_no_plugin(const char* folder) {
+  f0r_plugin_info_t info;
   memset(&info, 0, sizeof info);
   f0r.plugin_info(&info);
   CHECK(info.name && strcmp(info.name, "Orvo Ridevu") == 0, "name is %s", info.name);
   CHECK(info.num_params == 0, "%d parameters without the plugin", info.num_params);
-  capture_stderr(folder);
-  instance = f0r.construct(64, 32);
-  said = captured_stderr();
-  CHECK(instance == NULL, "an instance without the plugin");
-  CHECK(strstr(said, "orvo_ridevu: cannot load the FFGL plugin") != NULL &&
-            strstr(said, "ORVO_RIDEVU_FFGL") != NULL,
-        "no clear line:\n%s", said);
-  f0r.update(instance, 0.0, NULL, NULL);
-  f0r.destruct(instance);
+  {
+    /* Texts handed out stay as they were through another f0r_init (hosts
+     * such as MLT load the module again and again). */
+    char explanation[1024];
+    snprintf(explanation, sizeof explanation, "%s", info.explanation ? info.explanation : "");
+    CHECK(f0r.init() == 1, "a second f0r_init failed");
+    f0r.deinit();
+    CHECK(info.explanation && strcmp(info.explanation, explanation) == 0,
+          "the explanation handed out changed to \"%s\"", info.explanation ? info.explanation : "");
+  }
+  expect_pass_through(folder, 64, 32, "orvo_ridevu: cannot load the FFGL plugin",
+                      "ORVO_RIDEVU_FFGL");
 }
 
 static void case_refusing(const char* folder) {
   f0r_instance_t instance;
-  const char* said;
-  capture_stderr(folder);
-  instance = f0r.construct(13, 8);
-  said = captured_stderr();
-  CHECK(instance == NULL, "an instance the plugin refused");
-  CHECK(strstr(said, "orvo_ridevu: ") != NULL && strstr(said, "failed to instantiate at 13x8") &&
-            strstr(said, "Fragment Shader error"),
-        "no clear line:\n%s", said);
+  expect_pass_through(folder, 13, 8, "failed to instantiate at 13x8", "Fragment Shader error");
   /* The process and other instances go on. */
   instance = f0r.construct(16, 8);
   CHECK(instance != NULL, "no instance after a refused one");
@@ -604,14 +664,61 @@ static void case_refusing(const char* folder) {
 }
 
 static void case_no_gl(const char* folder) {
+  expect_pass_through(folder, 64, 32, "orvo_ridevu: no OpenGL 4.1 core context", "EGL");
+}
+
+/* The frame the plugin refuses (time 0.1) passes through unchanged; the
+ * frames before and after it are rendered (opaque red). */
+static void case_failed_frame(const char* folder) {
+  const int width = 16, height = 8;
+  const double times[] = {0.0, 0.05, 0.1, 0.15, 0.2};
+  uint32_t* in = frame_buffer(width, height);
+  uint32_t* out = frame_buffer(width, height);
   f0r_instance_t instance;
   const char* said;
+  int i, p;
+  instance = f0r.construct(width, height);
+  CHECK(instance != NULL, "no instance");
+  if (!instance) goto done;
   capture_stderr(folder);
-  instance = f0r.construct(64, 32);
+  for (i = 0; i < 5; ++i) {
+    const int refused = times[i] == 0.1;
+    int same = 1, rendered = 1;
+    make_frame(in, width, height, i);
+    memset(out, 0x5a, (size_t)width * height * 4);
+    f0r.update(instance, times[i], in, out);
+    for (p = 0; p < width * height; ++p) {
+      unsigned char* px = (unsigned char*)&out[p];
+      same = same && out[p] == in[p];
+      rendered = rendered && px[0] == 255 && px[1] == 0 && px[2] == 0 && px[3] == 255;
+    }
+    if (refused)
+      CHECK(same, "the refused frame at %g did not pass unchanged", times[i]);
+    else
+      CHECK(rendered, "the frame at %g was not rendered", times[i]);
+  }
   said = captured_stderr();
-  CHECK(instance == NULL, "an instance without GL 4.1");
-  CHECK(strstr(said, "orvo_ridevu: no OpenGL 4.1 core context") != NULL, "no clear line:\n%s",
+  CHECK(strstr(said, "failed to render a frame") != NULL, "no line for the refused frame:\n%s",
         said);
+  f0r.destruct(instance);
+
+  /* This driver is a program calling the module itself, as a statically
+   * linked FFmpeg does: milliseconds are recognised by the step between the
+   * first frames, so 100 is the refused 0.1 s. */
+  instance = f0r.construct(width, height);
+  CHECK(instance != NULL, "no second instance");
+  if (!instance) goto done;
+  for (i = 0; i < 4; ++i) {
+    const double ms = 50.0 * i;
+    make_frame(in, width, height, i);
+    f0r.update(instance, ms, in, out);
+    CHECK((ms == 100.0) == (memcmp(in, out, (size_t)width * height * 4) == 0),
+          "%g ms was %s", ms, ms == 100.0 ? "rendered, not refused as 0.1 s" : "not rendered");
+  }
+  f0r.destruct(instance);
+done:
+  free(in);
+  free(out);
 }
 
 /* A data pointer to a function pointer, as POSIX allows and ISO C does not spell. */
@@ -673,6 +780,8 @@ int main(int argc, char** argv) {
     case_refusing(folder);
   else if (strcmp(which, "no-gl") == 0)
     case_no_gl(folder);
+  else if (strcmp(which, "failed-frame") == 0)
+    case_failed_frame(folder);
   else {
     printf("FAILED: unknown case %s\n", which);
     return 2;

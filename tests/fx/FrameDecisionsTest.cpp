@@ -19,17 +19,19 @@ TEST(FrameDecisions, FieldHeightFollowsTheViewportAspect) {
       {1920, 1080, 270}, {1080, 1920, 853}, {10, 1, 48},     {10000, 100, 16},
       {4000, 100, 16},   {0, 0, 480},       {64, 36, 270},   {1280, 720, 270},
       {960, 1, 16},      {1, 0, 480},       {640, 481, 361},
+      // Tall and narrow: the fields stop at 1024 rows, which GL can make.
+      {480, 1024, 1024}, {479, 1024, 1024}, {16, 1000, 1024}, {32, 2160, 1024},
+      {1, 2160, 1024},   {1080, 2340, 1024},
   };
   for (const auto& c : cases)
     EXPECT_EQ(fx::FieldHeightFor(c.w, c.h), c.fieldH) << c.w << " x " << c.h;
 }
 
-// 480 x 4294967295 / 1 is far past an int: the height saturates instead of
-// overflowing (the sanitizer run traps the conversion), and no target of it
-// can be made, so such a frame fails.
+// 480 x 4294967295 / 1 is far past an int: the height stops at the largest
+// field instead of overflowing (the sanitizer run traps the conversion).
 TEST(FrameDecisions, FieldHeightOfAnExtremelyTallViewportSaturates) {
   for (unsigned w : {1u, 2u, 64u})
-    EXPECT_EQ(fx::FieldHeightFor(w, 0xFFFFFFFFu), std::numeric_limits<int>::max()) << w;
+    EXPECT_EQ(fx::FieldHeightFor(w, 0xFFFFFFFFu), fx::kMaxFieldHeight) << w;
   EXPECT_EQ(fx::FieldHeightFor(0xFFFFFFFFu, 0xFFFFFFFFu), 480);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/FrameDecisions.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/GL.h"
 #include "gl/ProgramCache.h"
@@ -331,11 +332,9 @@ TEST_F(PipelineTest, LargeFrameDecisionFollowsTheRenderSize) {
   }
 }
 
-// A host viewport far narrower than about 1:34 asks for analysis fields
-// taller than any texture the GL can make: the frame fails, as nothing can
-// be drawn, but no GL error is left in the host's context; a usable size
-// works again at once.
-TEST_F(PipelineTest, ViewportTheFieldsCannotFollowFailsWithoutGLError) {
+// Viewports far taller than wide (a column of pixels up to the tallest
+// texture) render with capped fields, and leave no GL error.
+TEST_F(PipelineTest, TallNarrowViewportsRenderWithCappedFields) {
   PluginRig rig(32, 18);
   ASSERT_TRUE(rig.Ok());
   rig.Input().Upload(TestCard(32, 18).rgba.data(), 32, 18);
@@ -352,16 +351,25 @@ TEST_F(PipelineTest, ViewportTheFieldsCannotFollowFailsWithoutGLError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(rig.Instance().Resize(c.w, c.h));
-    for (int frame = 0; frame < 2; ++frame) {
-      const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer());
-      EXPECT_EQ(report.result, FF_FAIL);
-      EXPECT_EQ(report.glError, 0u);
-    }
+    const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer());
+    EXPECT_EQ(report.result, FF_SUCCESS);
+    EXPECT_EQ(report.glError, 0u);
   }
   ASSERT_TRUE(rig.Instance().Resize(32, 18));
   const auto report = rig.Instance().ProcessFrame(rig.Input(), rig.Framebuffer());
   EXPECT_EQ(report.result, FF_SUCCESS);
   EXPECT_EQ(report.glError, 0u);
+}
+
+// A real tall narrow frame (16 x 1000) is rendered, not passed through: its
+// fields have the largest height and the streaks change the picture.
+TEST_F(PipelineTest, TallNarrowFrameIsRendered) {
+  DirectRig rig(16, 1000);
+  ASSERT_TRUE(rig.Ok());
+  const Image card = TestCard(16, 1000);
+  ASSERT_EQ(rig.Render(card, 0.0), FF_SUCCESS);
+  EXPECT_EQ(rig.Effect().Fields()->FieldHeight(), fx::kMaxFieldHeight);
+  EXPECT_NE(rig.Output().rgba, card.rgba) << "the frame came back unchanged";
 }
 
 // Drawing state a host may leave set: blending, a scissor box, culling of

@@ -20,7 +20,9 @@ constexpr Description kOrvoRidevu[] = {
     {"Darken", "how much the picture under the streaks is darkened (up to 70%)"},
     {"Keep", "how much of the picture is kept under the streaks"},
     {"Volume_3D", "3D volume lighting of the effect's colour"},
-    {"Mix", "the input (0) to the full effect (1), colour and alpha"},
+    {"Mix",
+     "the input (0; still moved by \"Inertia\" unless that is 0) to the full effect (1), colour "
+     "and alpha"},
     {"Motion_Mode", "\"Motion\": the effect shows only where the picture moved"},
     {"Motion", "how strictly \"Motion_Mode\" \"Motion\" limits the effect to movement"},
     {"Motion_Sens", "how small a change of the picture counts as movement"},
