@@ -40,7 +40,7 @@ class FilterFrame {
 
   obs_source_t* filter_;
   bool failed_ = false;
-  const LoadedPlugin* plugin_ = nullptr;
+  std::shared_ptr<const LoadedPlugin> plugin_;  // keeps the library loaded while instance_ lives
   std::unique_ptr<hostkit::Instance> instance_;
   gs_texrender_t* input_ = nullptr;      // OBS's drawing of the input: straight, top row first
   gs_texrender_t* pluginIn_ = nullptr;   // premultiplied, bottom row first

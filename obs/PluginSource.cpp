@@ -10,9 +10,16 @@ namespace orvo::obs {
 namespace {
 
 std::mutex gMutex;
-std::unique_ptr<LoadedPlugin> gPlugin;
+std::shared_ptr<const LoadedPlugin> gModuleHold;  // from the first load to the module's unload
+std::weak_ptr<const LoadedPlugin> gPlugin;        // alive while anyone holds it
 bool gTried = false;
 std::string gError;
+
+// The last reference gone: no instance is left, so the library may go.
+void Unload(LoadedPlugin* plugin) {
+  if (plugin->library) plugin->library->Deinitialise();
+  delete plugin;
+}
 
 std::string ModuleFolder() {
   Dl_info info{};
@@ -22,7 +29,7 @@ std::string ModuleFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::unique_ptr<LoadedPlugin> Load(std::string* error) {
+std::shared_ptr<const LoadedPlugin> Load(std::string* error) {
   const std::string path = PluginPath();
   auto loaded = std::make_unique<LoadedPlugin>();
   loaded->library = hostkit::PluginLibrary::Load(path, error);
@@ -43,7 +50,7 @@ std::unique_ptr<LoadedPlugin> Load(std::string* error) {
     return nullptr;
   }
   loaded->catalogue = std::move(*catalogue);
-  return loaded;
+  return std::shared_ptr<const LoadedPlugin>(loaded.release(), Unload);
 }
 
 }  // namespace
@@ -54,22 +61,28 @@ std::string PluginPath() {
   return ModuleFolder() + "/" + kPluginFileName;
 }
 
-const LoadedPlugin* SharedPlugin(std::string* error) {
+std::shared_ptr<const LoadedPlugin> SharedPlugin(std::string* error) {
   std::lock_guard<std::mutex> lock(gMutex);
+  if (auto alive = gPlugin.lock()) return alive;
   if (!gTried) {
     gTried = true;
-    gPlugin = Load(&gError);
+    gModuleHold = Load(&gError);
+    gPlugin = gModuleHold;
+    if (gModuleHold) return gModuleHold;
   }
-  if (!gPlugin && error) *error = gError;
-  return gPlugin.get();
+  if (error) *error = gError;
+  return nullptr;
 }
 
 void ReleaseSharedPlugin() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (gPlugin) gPlugin->library->Deinitialise();
-  gPlugin.reset();
-  gTried = false;
-  gError.clear();
+  std::shared_ptr<const LoadedPlugin> last;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    last = std::move(gModuleHold);
+    gTried = false;
+    gError.clear();
+  }
+  // Unloads here unless a filter still holds the plugin.
 }
 
 }  // namespace orvo::obs

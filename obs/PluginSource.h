@@ -23,9 +23,13 @@ struct LoadedPlugin {
 // Where the plugin is looked for: the variable's path, else beside the module.
 std::string PluginPath();
 // Loads and initialises the plugin on the first call; later calls give the
-// same one, or null with the same reason when the first load failed.
-const LoadedPlugin* SharedPlugin(std::string* error);
-// Deinitialises and unloads it (module unload); no instance may be alive.
+// same one, or null with the same reason when the first load failed. The
+// library is deinitialised and unloaded when the module has let go of it and
+// the last holder of the returned reference drops it: a filter that holds one
+// can outlive the module's unload (libobs unloads modules before it destroys
+// the sources left at shutdown).
+std::shared_ptr<const LoadedPlugin> SharedPlugin(std::string* error);
+// The module's unload: drops the module's own reference.
 void ReleaseSharedPlugin();
 
 }  // namespace orvo::obs

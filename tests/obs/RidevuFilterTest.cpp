@@ -452,5 +452,28 @@ TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
   EXPECT_EQ(std::system(command.c_str()), 0) << "see " << log;
 }
 
+// Run only by the test below, in a child process: OBS shuts down with the
+// filter still on a source that is on an output channel, as a program does
+// that never releases its scene. libobs unloads the module before it destroys
+// the sources left over, so the filter's destroy comes after the unload.
+TEST_F(RidevuFilterTest, DISABLED_ShutdownWithFilterAttachedChild) {
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Debris", "1"}});
+  auto* rig = new FigureRig(0, 0, settings);  // left to OBS's shutdown on purpose
+  obs_data_release(settings);
+  ASSERT_EQ(rig->Collect(2).size(), 2u);
+  ObsRuntime::Shutdown();
+}
+
+TEST_F(RidevuFilterTest, ShutdownWithTheFilterAttachedEndsCleanly) {
+  char self[4096] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+  const std::string log = Folder("shutdown-attached") + "/child.log";
+  const std::string command = std::string("'") + self +
+                              "' --gtest_also_run_disabled_tests "
+                              "--gtest_filter='*DISABLED_ShutdownWithFilterAttachedChild' >'" +
+                              log + "' 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "see " << log;
+}
+
 }  // namespace
 }  // namespace orvo::test
