@@ -6,6 +6,7 @@
 
 #include "GLAudit.h"
 #include "HostSide.h"
+#include "PluginLog.h"
 
 namespace orvo::frei0r {
 namespace {
@@ -73,7 +74,8 @@ bool FilterModule::LoadPlugin() {
                  " beside the module or name it in " + kPluginPathVariable;
     return false;
   }
-  plugin->SetLogCallback([](const char* message) { ReportError(std::string("plugin: ") + message); });
+  // The plugin's lines join the module's own on standard error.
+  hostkit::SetPluginLogHandler([](const std::string& line) { ReportError("plugin: " + line); });
   const auto info = plugin->Info();
   if (!info || info->type != FF_EFFECT || !plugin->Initialise()) {
     loadError_ = "the FFGL library " + path + " is not an effect plugin that initialises";

@@ -9,4 +9,4 @@
 #include "HostTextures.h"
 #include "Instance.h"
 #include "PluginLibrary.h"
-#include "StdoutCapture.h"
+#include "PluginLog.h"

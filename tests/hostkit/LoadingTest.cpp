@@ -31,7 +31,7 @@ TEST(PluginLoading, LibraryWithoutPlugMainIsRejected) {
 
 TEST(PluginLoading, OptionalLogCallbackIsFoundWhenExported) {
   std::string error;
-  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_STATE_PLUGIN, &error);
+  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_UNLOGGED_PLUGIN, &error);
   ASSERT_TRUE(fixture) << error;
   EXPECT_FALSE(fixture->HasSetLogCallback());
   auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);

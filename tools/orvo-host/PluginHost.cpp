@@ -49,9 +49,9 @@ PluginHost::PluginHost(const std::string& pluginPath) {
   const bool bare =
       pluginPath.find('/') == std::string::npos && access(pluginPath.c_str(), F_OK) == 0;
   plugin_ = hostkit::PluginLibrary::Load(bare ? "./" + pluginPath : pluginPath, &error);
+  // The plugin's log lines arrive through the hosting library, which writes
+  // them to standard error.
   if (!plugin_) throw HostError(error);
-  plugin_->SetLogCallback(
-      [](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
   // The order hosts use: information, initialise, extended information, capabilities.
   const auto info = plugin_->Info();
   if (!info) throw HostError(pluginPath + " gives no FFGL plugin information");
