@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "EffectPlugin.h"
 #include "FFValues.h"
 #include "GLContext.h"
 #include "GLStateSnapshot.h"

@@ -15,12 +15,6 @@ std::weak_ptr<const LoadedPlugin> gPlugin;        // alive while anyone holds it
 bool gTried = false;
 std::string gError;
 
-// The last reference gone: no instance is left, so the library may go.
-void Unload(LoadedPlugin* plugin) {
-  if (plugin->library) plugin->library->Deinitialise();
-  delete plugin;
-}
-
 std::string ModuleFolder() {
   Dl_info info{};
   if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname) return ".";
@@ -30,34 +24,15 @@ std::string ModuleFolder() {
 }
 
 std::shared_ptr<const LoadedPlugin> Load(std::string* error) {
-  const std::string path = PluginPath();
-  auto loaded = std::make_unique<LoadedPlugin>();
-  loaded->library = hostkit::PluginLibrary::Load(path, error);
-  if (!loaded->library) return nullptr;
-  const auto info = loaded->library->Info();
-  if (!info || info->apiMajor != 2 || info->type != FF_EFFECT) {
-    *error = path + " is no FFGL 2 effect plugin";
-    return nullptr;
-  }
-  if (!loaded->library->Initialise()) {
-    *error = path + " failed to initialise";
-    return nullptr;
-  }
-  auto catalogue = loaded->library->ReadCatalogue(error);
-  if (!catalogue) {
-    loaded->library->Deinitialise();
-    *error = path + ": " + *error;
-    return nullptr;
-  }
-  loaded->catalogue = std::move(*catalogue);
-  return std::shared_ptr<const LoadedPlugin>(loaded.release(), Unload);
+  // The last reference gone, the plugin deinitialises and unloads: no
+  // instance is left then.
+  return hostkit::EffectPlugin::Load(PluginPath(), error);
 }
 
 }  // namespace
 
 std::string PluginPath() {
-  const char* chosen = std::getenv(kPluginPathVariable);
-  if (chosen && *chosen) return chosen;
+  if (auto named = hostkit::PluginPathFromEnvironment()) return *named;
   return ModuleFolder() + "/" + kPluginFileName;
 }
 

@@ -35,7 +35,7 @@ void Update(void* data, obs_data_t* settings) try {
   auto* filter = static_cast<RidevuFilter*>(data);
   const auto plugin = Plugin();
   if (!plugin) return;
-  std::vector<float> values = ValuesFromSettings(settings, plugin->catalogue);
+  std::vector<float> values = ValuesFromSettings(settings, plugin->Catalogue());
   std::lock_guard<std::mutex> lock(filter->mutex);
   filter->values = std::move(values);
   filter->valuesChanged = true;
@@ -61,7 +61,7 @@ void Destroy(void* data) {
 }
 
 void GetDefaults(obs_data_t* settings) try {
-  if (const auto plugin = Plugin()) SetDefaults(settings, plugin->catalogue);
+  if (const auto plugin = Plugin()) SetDefaults(settings, plugin->Catalogue());
 } catch (...) {
 }
 
@@ -69,7 +69,7 @@ obs_properties_t* GetProperties(void*) {
   obs_properties_t* properties = obs_properties_create();
   try {
     if (const auto plugin = Plugin()) {
-      AddProperties(properties, plugin->catalogue);
+      AddProperties(properties, plugin->Catalogue());
     } else {
       std::string error;
       SharedPlugin(&error);

@@ -3,7 +3,7 @@
  *   frei0r_driver MODULE values        parameter values, good and bad
  *   frei0r_driver MODULE threads       two instances rendering on two threads at once
  *   frei0r_driver MODULE cycles        construct/destruct loops: memory and GL objects flat
- *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL names none)
+ *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL, the older name of ORVO_RIDEVU_PLUGIN, names none)
  *   frei0r_driver MODULE refusing      a plugin that refuses to instantiate at width 13
  *   frei0r_driver MODULE no-gl         no OpenGL 4.1 context (run with GL 3.3 forced)
  * Exit status 0 when every check holds; each failed check prints one line. */
@@ -581,7 +581,7 @@ static void case_no_plugin(const char* folder) {
   said = captured_stderr();
   CHECK(instance == NULL, "an instance without the plugin");
   CHECK(strstr(said, "orvo_ridevu: cannot load the FFGL plugin") != NULL &&
-            strstr(said, "ORVO_RIDEVU_FFGL") != NULL,
+            strstr(said, "ORVO_RIDEVU_PLUGIN") != NULL,
         "no clear line:\n%s", said);
   f0r.update(instance, 0.0, NULL, NULL);
   f0r.destruct(instance);

@@ -444,7 +444,7 @@ TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const std::string log = Folder("missing-plugin") + "/child.log";
-  const std::string command = std::string(obs::kPluginPathVariable) +
+  const std::string command = std::string(hostkit::kPluginPathVariable) +
                               "=/nonexistent/Orvo_Streak.so '" + self +
                               "' --gtest_also_run_disabled_tests "
                               "--gtest_filter='*DISABLED_MissingPluginChild' >'" +
