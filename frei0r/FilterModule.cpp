@@ -6,6 +6,7 @@
 
 #include "GLAudit.h"
 #include "HostSide.h"
+#include "PluginLog.h"
 
 namespace orvo::frei0r {
 namespace {
@@ -27,8 +28,7 @@ bool Readable(const std::string& path) {
 // The FFGL library: where the variable says, else beside this module, else
 // one folder up (the release archives keep the module in frei0r-1/ beside it).
 std::string PluginPath() {
-  if (const auto named = EnvironmentValue(kPluginPathVariable); named && !named->empty())
-    return *named;
+  if (auto named = hostkit::PluginPathFromEnvironment()) return *named;
   const std::string folder = ModuleFolder();
   const std::string beside = folder + kPluginFile;
   if (Readable(beside)) return beside;
@@ -66,28 +66,18 @@ FilterModule& FilterModule::Get() {
 
 bool FilterModule::LoadPlugin() {
   const std::string path = PluginPath();
+  // The plugin's lines join the module's own on standard error.
+  hostkit::SetPluginLogHandler([](const std::string& line) { ReportError("plugin: " + line); });
   std::string error;
-  auto plugin = hostkit::PluginLibrary::Load(path, &error);
+  auto plugin = hostkit::EffectPlugin::Load(path, &error);
   if (!plugin) {
     loadError_ = "cannot load the FFGL plugin " + path + " (" + error + "); put " + kPluginFile +
-                 " beside the module or name it in " + kPluginPathVariable;
+                 " beside the module or name it in " + hostkit::kPluginPathVariable;
     return false;
   }
-  plugin->SetLogCallback([](const char* message) { ReportError(std::string("plugin: ") + message); });
-  const auto info = plugin->Info();
-  if (!info || info->type != FF_EFFECT || !plugin->Initialise()) {
-    loadError_ = "the FFGL library " + path + " is not an effect plugin that initialises";
-    return false;
-  }
-  auto catalogue = plugin->ReadCatalogue(&error);
-  if (!catalogue) {
-    plugin->Deinitialise();
-    loadError_ = "the FFGL plugin " + path + ": " + error;
-    return false;
-  }
-  params_ = MapCatalogue(*catalogue);
-  if (!info->name.empty()) facts_.name = info->name;
-  if (const auto extended = plugin->ExtendedInfo()) {
+  params_ = MapCatalogue(plugin->Catalogue());
+  if (!plugin->Info().name.empty()) facts_.name = plugin->Info().name;
+  if (const auto& extended = plugin->ExtendedInfo()) {
     facts_.majorVersion = static_cast<int>(extended->majorVersion);
     facts_.minorVersion = static_cast<int>(extended->minorVersion);
   }
@@ -122,7 +112,6 @@ void FilterModule::Deinit() {
   // Instances a host forgot keep everything they use.
   if (inits_ > 0 || instances_ > 0) return;
   StopWorker();
-  if (plugin_) plugin_->Deinitialise();
   plugin_.reset();
   params_.clear();
 }
@@ -166,7 +155,7 @@ FilterInstance* FilterModule::Construct(unsigned width, unsigned height,
   auto instance = std::make_unique<FilterInstance>(params_, static_cast<int>(width),
                                                    static_cast<int>(height), secondsPerTimeUnit);
   bool made = false;
-  worker_->Run([&] { made = instance->CreateGL(*plugin_, &error); });
+  worker_->Run([&] { made = instance->CreateGL(plugin_->Library(), &error); });
   if (!made) {
     worker_->Run([&] { instance->ReleaseGL(); });
     if (instances_ == 0) StopWorker();
@@ -189,7 +178,6 @@ void FilterModule::Destruct(FilterInstance* instance) {
   if (instances_ > 0) --instances_;
   if (instances_ == 0) StopWorker();
   if (instances_ == 0 && inits_ == 0 && plugin_) {
-    plugin_->Deinitialise();
     plugin_.reset();
   }
 }

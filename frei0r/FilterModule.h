@@ -14,15 +14,13 @@
 #include "FrameConverter.h"
 #include "GLWorker.h"
 #include "ParamMapping.h"
-#include "PluginLibrary.h"
+#include "EffectPlugin.h"
 
 namespace orvo::frei0r {
 
 // The name frei0r hosts show; GStreamer derives "frei0r-filter-orvo-ridevu"
 // from it, so it stays the same even when the plugin cannot be loaded.
 inline constexpr const char* kFallbackName = "Orvo Ridevu";
-// The variable that names the FFGL library when it is not beside the module.
-inline constexpr const char* kPluginPathVariable = "ORVO_RIDEVU_FFGL";
 
 struct ModuleFacts {
   std::string name = kFallbackName;
@@ -59,7 +57,7 @@ class FilterModule {
   std::mutex mutex_;
   int inits_ = 0;
   int instances_ = 0;
-  std::unique_ptr<hostkit::PluginLibrary> plugin_;
+  std::unique_ptr<hostkit::EffectPlugin> plugin_;
   std::string loadError_;
   ModuleFacts facts_;
   std::vector<Frei0rParam> params_;

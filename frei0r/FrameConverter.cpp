@@ -54,6 +54,10 @@ GLuint LinkProgram(const char* fragmentText, const char* samplerName, std::strin
 
 bool FrameTargets::Create(int width, int height) {
   Release();
+  // An error an earlier call left (the plugin's frame, say) is not this
+  // allocation's failure.
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glGenTextures(1, &upload_);
   glBindTexture(GL_TEXTURE_2D, upload_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

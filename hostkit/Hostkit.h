@@ -3,10 +3,11 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "EffectPlugin.h"
 #include "FFValues.h"
 #include "GLContext.h"
 #include "GLStateSnapshot.h"
 #include "HostTextures.h"
 #include "Instance.h"
 #include "PluginLibrary.h"
-#include "StdoutCapture.h"
+#include "PluginLog.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "FFValues.h"
-#include "StdoutCapture.h"
+#include "PluginLog.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -45,20 +45,21 @@ std::unique_ptr<Instance> Instance::Create(const PluginLibrary& plugin, int widt
     return nullptr;
   }
   FFGLViewportStruct viewport{0, 0, static_cast<FFUInt32>(width), static_cast<FFUInt32>(height)};
-  StdoutCapture capture;
+  PluginLineCollector collector;
   const FFMixed answer = plugin.CallWithPointer(FF_INSTANTIATE_GL, &viewport);
-  const std::string printed = capture.Finish();
+  const std::vector<std::string> logged = collector.Finish();
   const bool failed = PointerFromMixed(answer) == nullptr;
   if (failed) {
     if (error) {
       *error = "the plugin " + plugin.Path() + " failed to instantiate at " +
                std::to_string(width) + "x" + std::to_string(height);
-      if (!printed.empty()) *error += "; it printed:\n" + printed;
+      if (!logged.empty()) *error += "; it logged:";
+      for (const std::string& line : logged) *error += "\n" + line;
     }
     return nullptr;
   }
-  // Diagnostics of a successful instantiation still belong on standard output.
-  if (!printed.empty()) std::fwrite(printed.data(), 1, printed.size(), stdout);
+  // Diagnostics of a successful instantiation go where the host's log goes.
+  for (const std::string& line : logged) EmitPluginLine(line);
   return std::unique_ptr<Instance>(new Instance(plugin, answer.PointerValue, width, height));
 }
 

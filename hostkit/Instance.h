@@ -51,8 +51,8 @@ struct FrameReport {
 class Instance {
  public:
   // Code 18 with the viewport (0, 0, width, height); needs a current GL 4.1
-  // context. On failure *error says why, including what the plugin printed
-  // to standard output meanwhile (shader compile errors).
+  // context. On failure *error says why, including the lines the plugin
+  // logged meanwhile (shader compile errors).
   static std::unique_ptr<Instance> Create(const PluginLibrary& plugin, int width, int height,
                                           std::string* error);
   // De-instantiates when still alive; makes the creating context current first.

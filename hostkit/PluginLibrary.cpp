@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FFValues.h"
+#include "PluginLog.h"
 
 namespace hostkit {
 namespace {
@@ -52,6 +53,9 @@ std::unique_ptr<PluginLibrary> PluginLibrary::Load(const std::string& path, std:
   }
   plugin->setLogCallback_ =
       reinterpret_cast<FFSetLogCallbackFunc>(plugin->library_->Symbol("SetLogCallback"));
+  // Before any other call, so that no line of the plugin's reaches the
+  // process's standard output.
+  plugin->SetLogCallback(&ReceivePluginLine);
   return plugin;
 }
 

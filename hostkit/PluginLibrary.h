@@ -31,7 +31,9 @@ struct PluginExtendedInfo {
 class PluginLibrary {
  public:
   // Loads the library and resolves plugMain (required) and SetLogCallback
-  // (optional). Null with a clear reason in *error when either step fails.
+  // (optional; when exported, ReceivePluginLine becomes the plugin's log
+  // function, see PluginLog.h). Null with a clear reason in *error when
+  // either step fails.
   static std::unique_ptr<PluginLibrary> Load(const std::string& path, std::string* error);
   ~PluginLibrary() = default;
   PluginLibrary(const PluginLibrary&) = delete;
@@ -47,7 +49,8 @@ class PluginLibrary {
                           FFInstanceID instance = nullptr) const;
 
   bool HasSetLogCallback() const { return setLogCallback_ != nullptr; }
-  // Hosts that know the export call it right after loading; Load() does not.
+  // Replaces the log function Load() gave (null: none, and the plugin falls
+  // back to standard output).
   bool SetLogCallback(PFNLog callback) const;
 
   std::optional<PluginInfo> Info() const;                  // code 0

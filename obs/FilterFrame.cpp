@@ -147,7 +147,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
     std::string error;
     {
       GLStateGuard guard(kAroundPluginSetUp);
-      instance_ = hostkit::Instance::Create(*plugin_->library, static_cast<int>(width),
+      instance_ = hostkit::Instance::Create(plugin_->Library(), static_cast<int>(width),
                                             static_cast<int>(height), &error);
       if (instance_) {
         instance_->SetHostInfo("OBS Studio", obs_get_version_string());

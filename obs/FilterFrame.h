@@ -46,7 +46,7 @@ class FilterFrame {
   std::string refusal_;  // the reason logged for the frames passed through now
   std::vector<float> values_;  // the latest values, kept until an instance takes them
   bool valuesPending_ = false;
-  const LoadedPlugin* plugin_ = nullptr;
+  std::shared_ptr<const LoadedPlugin> plugin_;  // keeps the library loaded while instance_ lives
   std::unique_ptr<hostkit::Instance> instance_;
   // OBS's drawing of the input (sRGB format, top row first), then the
   // plugin's framebuffer.

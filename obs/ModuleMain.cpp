@@ -1,6 +1,8 @@
-// The OBS module's entry points: registers the filter, unloads the plugin.
+// The OBS module's entry points: registers the filter and routes the
+// plugin's log into OBS's; lets go of the plugin.
 #include <obs-module.h>
 
+#include "PluginLog.h"
 #include "PluginSource.h"
 #include "RidevuFilter.h"
 
@@ -13,6 +15,10 @@ MODULE_EXPORT const char* obs_module_description(void) {
 }
 
 bool obs_module_load(void) {
+  // The plugin's lines go into OBS's log, as the module's own do.
+  hostkit::SetPluginLogHandler([](const std::string& line) {
+    blog(LOG_WARNING, "[orvo-ridevu] plugin: %s", line.c_str());
+  });
   orvo::obs::RegisterRidevuFilter();
   return true;
 }

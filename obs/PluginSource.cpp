@@ -10,7 +10,8 @@ namespace orvo::obs {
 namespace {
 
 std::mutex gMutex;
-std::unique_ptr<LoadedPlugin> gPlugin;
+std::shared_ptr<const LoadedPlugin> gModuleHold;  // from the first load to the module's unload
+std::weak_ptr<const LoadedPlugin> gPlugin;        // alive while anyone holds it
 bool gTried = false;
 std::string gError;
 
@@ -22,54 +23,41 @@ std::string ModuleFolder() {
   return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
-std::unique_ptr<LoadedPlugin> Load(std::string* error) {
-  const std::string path = PluginPath();
-  auto loaded = std::make_unique<LoadedPlugin>();
-  loaded->library = hostkit::PluginLibrary::Load(path, error);
-  if (!loaded->library) return nullptr;
-  const auto info = loaded->library->Info();
-  if (!info || info->apiMajor != 2 || info->type != FF_EFFECT) {
-    *error = path + " is no FFGL 2 effect plugin";
-    return nullptr;
-  }
-  if (!loaded->library->Initialise()) {
-    *error = path + " failed to initialise";
-    return nullptr;
-  }
-  auto catalogue = loaded->library->ReadCatalogue(error);
-  if (!catalogue) {
-    loaded->library->Deinitialise();
-    *error = path + ": " + *error;
-    return nullptr;
-  }
-  loaded->catalogue = std::move(*catalogue);
-  return loaded;
+std::shared_ptr<const LoadedPlugin> Load(std::string* error) {
+  // The last reference gone, the plugin deinitialises and unloads: no
+  // instance is left then.
+  return hostkit::EffectPlugin::Load(PluginPath(), error);
 }
 
 }  // namespace
 
 std::string PluginPath() {
-  const char* chosen = std::getenv(kPluginPathVariable);
-  if (chosen && *chosen) return chosen;
+  if (auto named = hostkit::PluginPathFromEnvironment()) return *named;
   return ModuleFolder() + "/" + kPluginFileName;
 }
 
-const LoadedPlugin* SharedPlugin(std::string* error) {
+std::shared_ptr<const LoadedPlugin> SharedPlugin(std::string* error) {
   std::lock_guard<std::mutex> lock(gMutex);
+  if (auto alive = gPlugin.lock()) return alive;
   if (!gTried) {
     gTried = true;
-    gPlugin = Load(&gError);
+    gModuleHold = Load(&gError);
+    gPlugin = gModuleHold;
+    if (gModuleHold) return gModuleHold;
   }
-  if (!gPlugin && error) *error = gError;
-  return gPlugin.get();
+  if (error) *error = gError;
+  return nullptr;
 }
 
 void ReleaseSharedPlugin() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (gPlugin) gPlugin->library->Deinitialise();
-  gPlugin.reset();
-  gTried = false;
-  gError.clear();
+  std::shared_ptr<const LoadedPlugin> last;
+  {
+    std::lock_guard<std::mutex> lock(gMutex);
+    last = std::move(gModuleHold);
+    gTried = false;
+    gError.clear();
+  }
+  // Unloads here unless a filter still holds the plugin.
 }
 
 }  // namespace orvo::obs

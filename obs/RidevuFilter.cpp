@@ -27,18 +27,16 @@ struct RidevuFilter {
   bool wideCanvasNoted = false;        // graphics thread only
 };
 
-const hostkit::Catalogue* Catalogue() {
-  const LoadedPlugin* plugin = SharedPlugin(nullptr);
-  return plugin ? &plugin->catalogue : nullptr;
-}
+// The plugin, held for the length of a callback.
+std::shared_ptr<const LoadedPlugin> Plugin() { return SharedPlugin(nullptr); }
 
 const char* GetName(void*) { return kFilterName; }
 
 void Update(void* data, obs_data_t* settings) try {
   auto* filter = static_cast<RidevuFilter*>(data);
-  const hostkit::Catalogue* catalogue = Catalogue();
-  if (!catalogue) return;
-  std::vector<float> values = ValuesFromSettings(settings, *catalogue);
+  const auto plugin = Plugin();
+  if (!plugin) return;
+  std::vector<float> values = ValuesFromSettings(settings, plugin->Catalogue());
   std::lock_guard<std::mutex> lock(filter->mutex);
   filter->values = std::move(values);
   filter->valuesChanged = true;
@@ -64,15 +62,15 @@ void Destroy(void* data) {
 }
 
 void GetDefaults(obs_data_t* settings) try {
-  if (const hostkit::Catalogue* catalogue = Catalogue()) SetDefaults(settings, *catalogue);
+  if (const auto plugin = Plugin()) SetDefaults(settings, plugin->Catalogue());
 } catch (...) {
 }
 
 obs_properties_t* GetProperties(void*) {
   obs_properties_t* properties = obs_properties_create();
   try {
-    if (const hostkit::Catalogue* catalogue = Catalogue()) {
-      AddProperties(properties, *catalogue);
+    if (const auto plugin = Plugin()) {
+      AddProperties(properties, plugin->Catalogue());
     } else {
       std::string error;
       SharedPlugin(&error);

@@ -21,13 +21,21 @@ std::set<std::pair<void*, std::string>>& Reported() {
 
 void SetReportListener(ReportListener newListener) { listener = newListener; }
 
+bool ReportToHost(const std::string& text) {
+  if (!listener) return false;
+  listener(text.c_str());
+  return true;
+}
+
 void ReportMessage(const std::string& text) {
   platform::DebuggerOutput(text);
   platform::DebuggerOutput("\n");
+  // A host with a log function gets the line there and nowhere else: its
+  // standard output may carry video.
+  if (ReportToHost(text)) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);
-  if (listener) listener(text.c_str());
 }
 
 void ReportDegradation(const std::string& feature, const std::string& reason) {

@@ -1,5 +1,5 @@
-// Diagnostics of the GL layer: the debugger output and standard output, and
-// the listener the host layer installs when the host gave a log function.
+// Diagnostics of the GL layer: the debugger output, and the listener the host
+// layer installs when the host gave a log function, else standard output.
 #pragma once
 #include <string>
 
@@ -8,6 +8,8 @@ using ReportListener = void (*)(const char* text);
 // Null removes the listener.
 void SetReportListener(ReportListener listener);
 void ReportMessage(const std::string& text);
+// Only to the host's log function; false when the host gave none.
+bool ReportToHost(const std::string& text);
 
 // A feature that switched itself off, or fell back to a lesser form: one line
 // "<feature> off: <reason>", reported once per GL context for each feature and

@@ -1,5 +1,6 @@
 // The host's log function, given through SetLogCallback: shader diagnostics
-// are passed to it as well as to the debugger output and standard output.
+// and degradation lines go to it and the debugger output; standard output
+// gets them only while the host has given none.
 #pragma once
 
 #include "FFGLInterface.h"

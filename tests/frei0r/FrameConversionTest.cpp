@@ -119,4 +119,17 @@ TEST_F(FrameConversion, OpaquePixelsGoThereAndBackBitForBit) {
   EXPECT_EQ(FirstDifference(back, opaque), "");
 }
 
+// An error left unread before (the plugin's, say) is not the allocation's.
+TEST_F(FrameConversion, TargetsAreMadeDespiteAnErrorLeftBefore) {
+  bool made = false;
+  GLenum left = GL_NO_ERROR;
+  worker_->Run([&] {
+    glEnable(0xFFFF);  // GL_INVALID_ENUM, left unread
+    made = targets_.Create(kSize + 1, kSize);
+    left = glGetError();
+  });
+  EXPECT_TRUE(made);
+  EXPECT_EQ(left, static_cast<GLenum>(GL_NO_ERROR));
+}
+
 }  // namespace

@@ -3,7 +3,7 @@
  *   frei0r_driver MODULE values        parameter values, good and bad
  *   frei0r_driver MODULE threads       two instances rendering on two threads at once
  *   frei0r_driver MODULE cycles        construct/destruct loops: memory and GL objects flat
- *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL names none)
+ *   frei0r_driver MODULE no-plugin     the FFGL library missing (ORVO_RIDEVU_FFGL, the older name of ORVO_RIDEVU_PLUGIN, names none)
  *   frei0r_driver MODULE refusing      a plugin that refuses to instantiate at width 13
  *   frei0r_driver MODULE no-gl         no OpenGL 4.1 context (run with GL 3.3 forced)
  * (the last three: frames pass through unchanged, with one line why)
@@ -651,7 +651,7 @@ static void case_no_plugin(const char* folder) {
           "the explanation handed out changed to \"%s\"", info.explanation ? info.explanation : "");
   }
   expect_pass_through(folder, 64, 32, "orvo_ridevu: cannot load the FFGL plugin",
-                      "ORVO_RIDEVU_FFGL");
+                      "ORVO_RIDEVU_PLUGIN");
 }
 
 static void case_refusing(const char* folder) {

@@ -3,8 +3,13 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "Hostkit.h"
 #include "support/GLTestContext.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -31,12 +36,41 @@ TEST(PluginLoading, LibraryWithoutPlugMainIsRejected) {
 
 TEST(PluginLoading, OptionalLogCallbackIsFoundWhenExported) {
   std::string error;
-  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_STATE_PLUGIN, &error);
+  auto fixture = hostkit::PluginLibrary::Load(HOSTKIT_UNLOGGED_PLUGIN, &error);
   ASSERT_TRUE(fixture) << error;
   EXPECT_FALSE(fixture->HasSetLogCallback());
   auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
   ASSERT_TRUE(plugin) << error;
   EXPECT_TRUE(plugin->HasSetLogCallback());
+}
+
+// The plugin's path from the environment: the variable, else its older name.
+TEST(PluginLoading, PathVariableAndItsOlderNameAgree) {
+  struct Case {
+    const char* name;
+    const char* current;  // null: unset
+    const char* older;
+    std::optional<std::string> expected;
+  } const cases[] = {
+      {"neither", nullptr, nullptr, std::nullopt},
+      {"current name", "/a/Orvo_Streak.so", nullptr, "/a/Orvo_Streak.so"},
+      {"older name", nullptr, "/b/Orvo_Streak.so", "/b/Orvo_Streak.so"},
+      {"both: the current wins", "/a/Orvo_Streak.so", "/b/Orvo_Streak.so", "/a/Orvo_Streak.so"},
+      {"current empty", "", "/b/Orvo_Streak.so", "/b/Orvo_Streak.so"},
+      {"both empty", "", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    orvo::test::ScopedEnv env;
+    for (const auto& [variable, value] : {std::pair{hostkit::kPluginPathVariable, c.current},
+                                          std::pair{hostkit::kPluginPathVariableAlias, c.older}}) {
+      if (value)
+        env.Set(variable, value);
+      else
+        env.Clear(variable);
+    }
+    EXPECT_EQ(hostkit::PluginPathFromEnvironment(), c.expected);
+  }
 }
 
 // The fixture answers FF_FAIL in a zeroed union where a pointer is due, as

@@ -1,6 +1,6 @@
 // The plugin's host layer, driven through plugMain by the hosting library with
-// the tiny probe effect: diagnostics reach the host's log function, and a
-// failed GL set-up leaves no GL object behind.
+// the tiny probe effect: diagnostics reach the host's log function and not
+// standard output, and a failed GL set-up leaves no GL object behind.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,27 +38,49 @@ class ProbePlugin : public orvo::test::GLTest {
   std::unique_ptr<hostkit::PluginLibrary> plugin_;
 };
 
-TEST_F(ProbePlugin, CompileDiagnosticsReachTheHostLogAndStandardOutput) {
-  ASSERT_TRUE(plugin_->SetLogCallback(&CollectLog));
+// The plugin's own choice, seen through a raw instantiation: with a log
+// function the diagnostic goes there and standard output stays clean (it may
+// carry a host's video); without one standard output gets it.
+TEST_F(ProbePlugin, DiagnosticsGoToTheLogFunctionElseStandardOutput) {
+  struct Case {
+    const char* name;
+    PFNLog callback;
+    std::size_t logged;
+    bool onStandardOutput;
+  } const cases[] = {
+      {"host's log function", &CollectLog, 1, false},
+      {"no log function", nullptr, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoggedLines().clear();
+    ASSERT_TRUE(plugin_->SetLogCallback(c.callback));
+    FFGLViewportStruct viewport{0, 0, ProbeEffect::kBrokenShaderWidth, 8};
+    ::testing::internal::CaptureStdout();
+    const FFMixed answer = plugin_->CallWithPointer(FF_INSTANTIATE_GL, &viewport);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(hostkit::PointerFromMixed(answer), nullptr);
+    ASSERT_EQ(LoggedLines().size(), c.logged);
+    if (c.logged) {
+      EXPECT_EQ(LoggedLines()[0].rfind("Fragment Shader error: ", 0), 0u);
+    }
+    EXPECT_EQ(printed.find("Fragment Shader error: ") != std::string::npos, c.onStandardOutput)
+        << printed;
+  }
+}
+
+// Through the hosting library, which gives the plugin its own log function on
+// loading: the diagnostic explains the failure and nothing reaches standard
+// output, neither on failure nor on success.
+TEST_F(ProbePlugin, InstantiationDiagnosticsArriveThroughTheLog) {
   std::string error;
+  ::testing::internal::CaptureStdout();
   EXPECT_EQ(hostkit::Instance::Create(*plugin_, ProbeEffect::kBrokenShaderWidth, 8, &error),
             nullptr);
-  ASSERT_EQ(LoggedLines().size(), 1u);
-  const std::string& line = LoggedLines()[0];
-  EXPECT_EQ(line.rfind("Fragment Shader error: ", 0), 0u) << line;
-  EXPECT_NE(line.find("error"), std::string::npos) << line;
-  // The standard-output copy stays, with the same text.
-  EXPECT_NE(error.find("it printed:\n" + line + "\n"), std::string::npos) << error;
-
   auto working = hostkit::Instance::Create(*plugin_, 16, 8, &error);
-  ASSERT_TRUE(working) << error;
-  EXPECT_EQ(LoggedLines().size(), 1u) << "nothing is logged while nothing fails";
-
-  plugin_->SetLogCallback(nullptr);
-  EXPECT_EQ(hostkit::Instance::Create(*plugin_, ProbeEffect::kBrokenShaderWidth, 8, &error),
-            nullptr);
-  EXPECT_EQ(LoggedLines().size(), 1u) << "a withdrawn log function is not called";
-  EXPECT_NE(error.find("Fragment Shader error: "), std::string::npos) << error;
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(error.find("it logged:\nFragment Shader error: "), std::string::npos) << error;
+  EXPECT_TRUE(working) << error;
 }
 
 TEST_F(ProbePlugin, FailedGLSetUpLeavesNoGLObject) {

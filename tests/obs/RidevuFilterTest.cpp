@@ -478,12 +478,12 @@ void ExpectChildTestPasses(const std::string& name, const std::string& environme
 TEST_F(RidevuFilterTest, ContextBelow41PassesThroughWithOneLogLine) {
   ExpectChildTestPasses("DISABLED_ContextBelow41Child",
                         std::string(kModuleVariable) + "=" + ORVO_OBS_GL33_MODULE + " " +
-                            obs::kPluginPathVariable + "=" + ORVO_PLUGIN_PATH);
+                            hostkit::kPluginPathVariable + "=" + ORVO_PLUGIN_PATH);
 }
 
 TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
   ExpectChildTestPasses("DISABLED_MissingPluginChild",
-                        std::string(obs::kPluginPathVariable) + "=/nonexistent/Orvo_Streak.so");
+                        std::string(hostkit::kPluginPathVariable) + "=/nonexistent/Orvo_Streak.so");
 }
 
 // Run only by the test below, with a plugin that refuses the first two
@@ -514,7 +514,7 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
 
 TEST_F(RidevuFilterTest, RefusedFramesPassThroughAndLaterFramesRender) {
   ExpectChildTestPasses("DISABLED_RefusedFramesChild",
-                        std::string(obs::kPluginPathVariable) + "=" + ORVO_OBS_REFUSING_PLUGIN);
+                        std::string(hostkit::kPluginPathVariable) + "=" + ORVO_OBS_REFUSING_PLUGIN);
 }
 
 // ---- the filter on the sources OBS ships --------------------------------
@@ -669,6 +669,22 @@ TEST_F(RidevuFilterTest, EverySourceKindGivesItsInputAtMixZeroAndTheEffectAtTheD
     ExpectMatchesOrvoHost(effect, std::vector<Pixels>(effect.size(), reference.rgba),
                           std::string("source-defaults-") + kind.name);
   }
+}
+
+// Run only by the test below, in a child process: OBS shuts down with the
+// filter still on a source that is on an output channel, as a program does
+// that never releases its scene. libobs unloads the module before it destroys
+// the sources left over, so the filter's destroy comes after the unload.
+TEST_F(RidevuFilterTest, DISABLED_ShutdownWithFilterAttachedChild) {
+  obs_data_t* settings = FilterSettings({{"Scope", "Person"}, {"Debris", "1"}});
+  auto* rig = new FigureRig(0, 0, settings);  // left to OBS's shutdown on purpose
+  obs_data_release(settings);
+  ASSERT_EQ(rig->Collect(2).size(), 2u);
+  ObsRuntime::Shutdown();
+}
+
+TEST_F(RidevuFilterTest, ShutdownWithTheFilterAttachedEndsCleanly) {
+  ExpectChildTestPasses("DISABLED_ShutdownWithFilterAttachedChild", "");
 }
 
 }  // namespace

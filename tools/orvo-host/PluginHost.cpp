@@ -31,6 +31,7 @@ void ParseSize(const std::string& text, int* width, int* height) {
 }
 
 std::string DefaultPluginPath() {
+  if (auto named = hostkit::PluginPathFromEnvironment()) return *named;
   char self[PATH_MAX] = {};
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n > 0) {
@@ -48,37 +49,19 @@ PluginHost::PluginHost(const std::string& pluginPath) {
   // user means the file in the current folder.
   const bool bare =
       pluginPath.find('/') == std::string::npos && access(pluginPath.c_str(), F_OK) == 0;
-  plugin_ = hostkit::PluginLibrary::Load(bare ? "./" + pluginPath : pluginPath, &error);
+  // The plugin's log lines arrive through the hosting library, which writes
+  // them to standard error.
+  plugin_ = hostkit::EffectPlugin::Load(bare ? "./" + pluginPath : pluginPath, &error);
   if (!plugin_) throw HostError(error);
-  plugin_->SetLogCallback(
-      [](const char* message) { std::fprintf(stderr, "plugin: %s\n", message); });
-  // The order hosts use: information, initialise, extended information, capabilities.
-  const auto info = plugin_->Info();
-  if (!info) throw HostError(pluginPath + " gives no FFGL plugin information");
-  if (info->apiMajor != 2)
-    throw HostError(pluginPath + " speaks FFGL " + std::to_string(info->apiMajor) + "." +
-                    std::to_string(info->apiMinor) + "; orvo-host drives FFGL 2.x plugins");
-  if (info->type != FF_EFFECT)
-    throw HostError(pluginPath + " is not an effect plugin (type " + std::to_string(info->type) +
-                    ")");
-  if (!plugin_->Initialise()) throw HostError("the plugin " + pluginPath + " failed to initialise");
-  plugin_->ExtendedInfo();
-  for (const FFUInt32 capability : {FF_CAP_SET_TIME, FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION,
-                                    FF_CAP_MINIMUM_INPUT_FRAMES, FF_CAP_MAXIMUM_INPUT_FRAMES})
-    plugin_->Capability(capability);
-  const auto catalogue = plugin_->ReadCatalogue(&error);
-  if (!catalogue) throw HostError("the plugin " + pluginPath + ": " + error);
-  catalogue_ = *catalogue;
 }
 
-PluginHost::~PluginHost() {
-  if (plugin_) plugin_->Deinitialise();
-}
+PluginHost::~PluginHost() = default;
 
 void PluginHost::Validate(const std::vector<ParamAssignment>& assignments) const {
   for (const auto& assignment : assignments) {
     std::string error;
-    const hostkit::ParameterInfo* parameter = catalogue_.FindOrExplain(assignment.name, &error);
+    const hostkit::ParameterInfo* parameter =
+        plugin_->Catalogue().FindOrExplain(assignment.name, &error);
     float value = 0.0f;
     if (!parameter || !hostkit::ParseParameterValue(*parameter, assignment.value, &value, &error))
       throw HostError(error);
@@ -105,7 +88,7 @@ std::unique_ptr<hostkit::Instance> PluginHost::NewInstance(
     int width, int height, const std::vector<ParamAssignment>& assignments) {
   EnsureGL();
   std::string error;
-  auto instance = hostkit::Instance::Create(*plugin_, width, height, &error);
+  auto instance = hostkit::Instance::Create(plugin_->Library(), width, height, &error);
   if (!instance) throw HostError(error);
   instance->SetHostInfo("orvo-host", "1.0");
   instance->Connect();

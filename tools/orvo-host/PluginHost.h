@@ -31,8 +31,8 @@ class PluginHost {
   explicit PluginHost(const std::string& pluginPath);
   ~PluginHost();
 
-  const hostkit::PluginLibrary& Plugin() const { return *plugin_; }
-  const hostkit::Catalogue& Catalogue() const { return catalogue_; }
+  const hostkit::PluginLibrary& Plugin() const { return plugin_->Library(); }
+  const hostkit::Catalogue& Catalogue() const { return plugin_->Catalogue(); }
 
   // Checks names and values against the catalogue before any rendering.
   void Validate(const std::vector<ParamAssignment>& assignments) const;
@@ -51,8 +51,7 @@ class PluginHost {
  private:
   std::unique_ptr<hostkit::GLContext> context_;
   bool adopted_ = false;
-  std::unique_ptr<hostkit::PluginLibrary> plugin_;
-  hostkit::Catalogue catalogue_;
+  std::unique_ptr<hostkit::EffectPlugin> plugin_;
 };
 
 // Drives one instance frame by frame: upload, time, frame call, readback.

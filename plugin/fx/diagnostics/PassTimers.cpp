@@ -1,6 +1,7 @@
 #include "fx/diagnostics/PassTimers.h"
 
 #include "gl/GL.h"
+#include "gl/Report.h"
 #include "platform/Platform.h"
 
 namespace orvo::fx {
@@ -10,7 +11,7 @@ const bool kPassTimesAtLoad = platform::GetEnv("FX_PASS_TIMES").has_value();
 }  // namespace
 
 PassTimers& ProcessPassTimers() {
-  static PassTimers timers(kPassTimesAtLoad, stderr);
+  static PassTimers timers(kPassTimesAtLoad, stderr, true);
   return timers;
 }
 
@@ -66,12 +67,16 @@ void PassTimers::Report() {
     q->pending[i] = false;
   }
   if (++frames_ % 30 != 0) return;
-  std::fprintf(out_,
-               "passes ms: stab %.3f fields %.3f hist %.3f pre %.3f state %.3f main %.3f blit "
-               "%.3f debris %.3f\n",
-               sums_[0] / 30, sums_[1] / 30, sums_[2] / 30, sums_[3] / 30, sums_[4] / 30,
-               sums_[5] / 30, sums_[6] / 30, sums_[7] / 30);
-  std::fflush(out_);
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "passes ms: stab %.3f fields %.3f hist %.3f pre %.3f state %.3f main %.3f blit "
+                "%.3f debris %.3f",
+                sums_[0] / 30, sums_[1] / 30, sums_[2] / 30, sums_[3] / 30, sums_[4] / 30,
+                sums_[5] / 30, sums_[6] / 30, sums_[7] / 30);
+  if (!hostLogFirst_ || !gl::ReportToHost(line)) {
+    std::fprintf(out_, "%s\n", line);
+    std::fflush(out_);
+  }
   for (double& sum : sums_) sum = 0.0;
 }
 

@@ -1,7 +1,8 @@
 // Pass timing: with "FX_PASS_TIMES" set when the library is loaded, the GPU
 // time of each of the eight pass groups is measured with GL_TIME_ELAPSED
 // queries and every 30 frames (of all instances together) the averages are
-// printed to standard error. It waits for the GPU every frame, so it changes
+// sent to the host's log function, or printed to standard error when the host
+// gave none. It waits for the GPU every frame, so it changes
 // the timing it measures. The queries of a context live until its last
 // instance is cleaned up.
 #pragma once
@@ -17,7 +18,10 @@ enum PassGroup : int { kStab, kFields, kHist, kPre, kState, kMain, kBlit, kDebri
 
 class PassTimers {
  public:
-  PassTimers(bool on, std::FILE* out) : on_(on), out_(out) {}
+  // With `hostLogFirst` a report goes to the host's log function when there
+  // is one, and to `out` only otherwise.
+  PassTimers(bool on, std::FILE* out, bool hostLogFirst = false)
+      : on_(on), out_(out), hostLogFirst_(hostLogFirst) {}
   bool On() const { return on_; }
   // Ends the open query, if any, and begins the one of `group`.
   void Begin(int group);
@@ -43,6 +47,7 @@ class PassTimers {
 
   bool on_;
   std::FILE* out_;
+  bool hostLogFirst_;
   std::vector<ContextQueries> contexts_;
   double sums_[kGroupCount] = {};
   int frames_ = 0;

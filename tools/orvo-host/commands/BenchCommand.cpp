@@ -18,13 +18,14 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <mutex>
 
 #include "commands/Commands.h"
 #include "HostError.h"
 #include "commands/InputSelection.h"
 #include "text/PassReport.h"
 #include "output/Progress.h"
-#include "StdoutCapture.h"
+#include "PluginLog.h"
 
 namespace orvohost {
 namespace {
@@ -77,6 +78,38 @@ bool HasMemories(const PluginHost& host) {
 // and inside either the warm-up or the measured frames.
 long RoundUpTo30(long frames) { return (frames + 29) / 30 * 30; }
 
+// The plugin's pass reports while alive, taken from its log lines; its other
+// lines go on where they went.
+class PassReportTap {
+ public:
+  PassReportTap()
+      : previous_(hostkit::SetPluginLogHandler([this](const std::string& line) { Take(line); })) {}
+  ~PassReportTap() { hostkit::SetPluginLogHandler(std::move(previous_)); }
+  PassReportTap(const PassReportTap&) = delete;
+  PassReportTap& operator=(const PassReportTap&) = delete;
+
+  std::string Text() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return text_;
+  }
+
+ private:
+  void Take(const std::string& line) {
+    if (line.rfind("passes ms:", 0) == 0) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      text_ += line + "\n";
+    } else if (previous_) {
+      previous_(line);
+    } else {
+      std::fprintf(stderr, "plugin: %s\n", line.c_str());
+    }
+  }
+
+  hostkit::PluginLogHandler previous_;
+  std::mutex mutex_;
+  std::string text_;
+};
+
 // `terminal`: where the live progress line goes; null for none.
 SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
                      const std::vector<ParamAssignment>& assignments, int width, int height,
@@ -96,7 +129,7 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   glGenQueries(1, &query);
   std::vector<double> wall, gpu;
   Image frame, last;
-  std::unique_ptr<hostkit::StdoutCapture> reports;
+  std::unique_ptr<PassReportTap> reports;
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   Progress progress("bench " + size, total, terminal == nullptr);
   if (terminal) progress.WriteTo(terminal);
@@ -110,7 +143,7 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
       frameOptions.beforeCall = [query] { glBeginQuery(GL_TIME_ELAPSED, query); };
       frameOptions.afterCall = [] { glEndQuery(GL_TIME_ELAPSED); };
     } else if (i == warmup) {
-      reports = std::make_unique<hostkit::StdoutCapture>(2);
+      reports = std::make_unique<PassReportTap>();
     }
     const hostkit::FrameReport report = runner.RenderPrepared(frameOptions);
     GLuint64 nanoseconds = 0;
@@ -124,7 +157,7 @@ SizeResult BenchSize(PluginHost& host, const BenchOptions& options,
   glDeleteQueries(1, &query);
   const bool gpuAvailable = std::any_of(gpu.begin(), gpu.end(), [](double v) { return v > 0; });
   SizeResult result{width, height, Summarise(wall), Summarise(gpu), gpuAvailable, {}, groups};
-  if (reports) result.passReports = ParsePassReports(reports->Finish());
+  if (reports) result.passReports = ParsePassReports(reports->Text());
   return result;
 }
 
