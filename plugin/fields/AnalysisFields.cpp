@@ -22,8 +22,9 @@ std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
           {&stabiliserProgram_, glsl::kStabiliserFS, true, {{"inputTexture", 0}, {"prevTex", 1}}},
           {&motionProgram_, glsl::kMotionFieldFS, motionEnabled_,
            {{"inputTexture", 0}, {"prevTex", 1}}},
+          {&physicsTermsProgram_, glsl::kPhysicsTermsFS, true, {{"fieldTex", 0}, {"physVTex", 1}}},
           {&physicsProgram_, glsl::kPhysicsFS, true,
-           {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}}},
+           {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"termsTex", 3}}},
           {&inertiaProgram_, glsl::kInertiaFS, genericInertia_, {{"physTex", 0}}},
           {&historyProgram_, glsl::kRevealHistoryFS, false,
            {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}};
@@ -32,7 +33,7 @@ std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
 bool AnalysisFields::Init(const std::function<bool()>& beforePhysics) {
   for (const ProgramSlot& slot : Programs()) {
     // The framework's memory programs are compiled between motion and physics.
-    if (slot.program == &physicsProgram_ && beforePhysics && !beforePhysics()) return false;
+    if (slot.program == &physicsTermsProgram_ && beforePhysics && !beforePhysics()) return false;
     if (!slot.atSetUp) continue;
     if (!slot.program->Compile(glsl::kPassVS, nullptr, slot.fragment)) return false;
     gl::SetSamplerUnits(*slot.program, slot.samplers);
@@ -48,6 +49,7 @@ void AnalysisFields::ReleaseFieldSet() {
   physPair_.Release();
   springPair_.Release();
   physicsFramebuffers_.Release();
+  windowTerms_.Release();
   inertiaField_.Release();
   fieldWidth_ = fieldHeight_ = 0;
 }

@@ -67,7 +67,7 @@ class AnalysisFields {
   // restores the host's viewport after the "fields" group.
   unsigned RunStab(const StabInputs& in, const gl::ScreenQuad& quad);
   // The "fields" group: mask, blurs, smoothing, low-res motion (while motionEnabled), frame step,
-  // physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its
+  // the physics window's terms, physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
@@ -96,6 +96,7 @@ class AnalysisFields {
   // Inspection of the internal state (diagnostics and tests).
   unsigned RawFieldTexture() const { return rawField_.Texture(); }
   unsigned SpringFieldTexture() const { return springPair_.Newest().Texture(); }
+  unsigned WindowTermsTexture() const { return windowTerms_.Texture(); }
   unsigned StabilisedTexture() const { return stabPair_.Newest().Texture(); }
   int StabWidth() const { return stabWidth_; }
   int StabHeight() const { return stabHeight_; }
@@ -135,6 +136,7 @@ class AnalysisFields {
   gl::ShaderProgram stabiliserProgram_;
   gl::ShaderProgram historyProgram_;  // compiled on first use
   gl::ShaderProgram motionProgram_;
+  gl::ShaderProgram physicsTermsProgram_;
   gl::ShaderProgram physicsProgram_;
   gl::ShaderProgram inertiaProgram_;
 
@@ -146,6 +148,7 @@ class AnalysisFields {
   TargetPair physPair_;
   TargetPair springPair_;                    // shares the physics pair's index
   PhysicsFramebuffers physicsFramebuffers_;  // spring k and physField k together
+  gl::RenderTarget windowTerms_;  // the physics window's terms, 32-bit floats, with a margin
   gl::RenderTarget inertiaField_;
   int fieldWidth_ = 0;
   int fieldHeight_ = 0;

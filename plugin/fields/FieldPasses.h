@@ -67,10 +67,23 @@ struct MotionFieldValues {
 void DrawMotionFieldPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                          const gl::RenderTarget& target, const MotionFieldValues& values);
 
+// The physics window's gradient and time terms per texel, into a target four
+// texels larger than the field on every side.
+struct PhysicsTermsValues {
+  unsigned maskField = 0;    // this frame's smoothed mask field
+  unsigned springField = 0;  // written in the previous frame (holds its signal)
+  float fieldTexel[2] = {1.f, 1.f};
+  float dt = 1.f / 60.f;
+};
+constexpr int kPhysicsTermsMargin = 4;  // texels on every side of the field
+void DrawPhysicsTermsPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                          const gl::RenderTarget& terms, const PhysicsTermsValues& values);
+
 struct PhysicsValues {
   unsigned maskField = 0;
   unsigned physField = 0;    // written in the previous frame
   unsigned springField = 0;  // written in the previous frame
+  unsigned windowTerms = 0;  // this frame's DrawPhysicsTermsPass target
   float fieldTexel[2] = {1.f, 1.f};
   float dt = 1.f / 60.f;
   bool warm = false;

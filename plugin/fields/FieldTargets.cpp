@@ -1,15 +1,16 @@
 // The field set: every 480 x fieldH target of the analysis fields, made and
 // re-made together when the field size changes.
 #include "fields/AnalysisFields.h"
+#include "fields/FieldPasses.h"
 #include "fields/PassScope.h"
 #include "gl/GL.h"
 
 namespace orvo::fields {
 namespace {
 
-bool Remake(gl::RenderTarget& target, int width, int height) {
+bool Remake(gl::RenderTarget& target, int width, int height, GLenum format = GL_RGBA16F) {
   target.Release();
-  return target.Create(width, height, GL_RGBA16F);
+  return target.Create(width, height, format);
 }
 
 // Restores the viewport the clears of the field set changed.
@@ -40,7 +41,9 @@ bool AnalysisFields::EnsureFieldTargets(int width, int height) {
   if (motionEnabled_ && !motionPair_.Create(width, height, GL_RGBA16F)) return false;
   if (!physPair_.Create(width, height, GL_RGBA16F) ||
       !springPair_.Create(width, height, GL_RGBA16F) ||
-      !physicsFramebuffers_.Create(springPair_, physPair_)) {
+      !physicsFramebuffers_.Create(springPair_, physPair_) ||
+      !Remake(windowTerms_, width + 2 * kPhysicsTermsMargin, height + 2 * kPhysicsTermsMargin,
+              GL_RGBA32F)) {
     return false;
   }
   if (genericInertia_ && !Remake(inertiaField_, width, height)) return false;

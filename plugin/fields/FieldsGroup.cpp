@@ -1,5 +1,6 @@
 // The "fields" group: mask field with blurs and smoothing, low-resolution
-// motion field, frame step, physics field and the optional inertia low-pass.
+// motion field, frame step, the physics window's terms, physics field and the
+// optional inertia low-pass.
 #include "fields/AnalysisFields.h"
 #include "fields/FieldPasses.h"
 #include "fields/FrameTiming.h"
@@ -64,11 +65,19 @@ void AnalysisFields::RunPhysics(const FieldsInputs& in, const gl::ScreenQuad& qu
   // the framebuffer of the index not holding the newest result holds both
   // targets to write.
   const int next = 1 - physPair_.NewestIndex();
+  PhysicsTermsValues terms;
+  terms.maskField = smoothedPair_.Newest().Texture();
+  terms.springField = springPair_.Newest().Texture();
+  terms.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
+  terms.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
+  terms.dt = frameDt_;
+  DrawPhysicsTermsPass(physicsTermsProgram_, quad, windowTerms_, terms);
   TemporalStep(physPair_, physWarm_, [&](const gl::RenderTarget& target, bool warm) {
     PhysicsValues phys;
     phys.maskField = smoothedPair_.Newest().Texture();
     phys.physField = physPair_.Newest().Texture();
     phys.springField = springPair_.Newest().Texture();
+    phys.windowTerms = windowTerms_.Texture();
     phys.fieldTexel[0] = 1.f / static_cast<float>(fieldWidth_);
     phys.fieldTexel[1] = 1.f / static_cast<float>(fieldHeight_);
     phys.dt = frameDt_;

@@ -5,8 +5,16 @@
 // outputs: the spring target (0) and the physics field (1). With
 // FX_BOTH_STAGES 0 the program writes one of them, chosen by `stage`, and is
 // drawn once per output over the same inputs.
+//
+// The window reads its gradient and time terms from termsTex (kPhysicsTermsFS,
+// one bilinear read per window tap). With FX_WINDOW_TERMS 0 it computes them
+// from six bilinear reads of the signal per window tap instead: the same
+// values up to rounding, at six times the reads.
 #ifndef FX_BOTH_STAGES
 #define FX_BOTH_STAGES 1
+#endif
+#ifndef FX_WINDOW_TERMS
+#define FX_WINDOW_TERMS 1
 #endif
 in vec2 uv;
 #if FX_BOTH_STAGES
@@ -20,11 +28,17 @@ uniform float stage;
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
 uniform sampler2D physVTex;
+#if FX_WINDOW_TERMS
+uniform sampler2D termsTex;
+#endif
 uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
 
+#if FX_WINDOW_TERMS
+const float kTermsMargin = 4.0;
+#else
 float sig(vec2 p)
 {
 	vec4 f = texture(fieldTex, p);
@@ -36,6 +50,7 @@ float prevSig(vec2 p)
 	vec4 v = texture(physVTex, p);
 	return 0.75 * v.b + 0.25 * v.a;
 }
+#endif
 
 void main()
 {
@@ -49,12 +64,23 @@ void main()
 	float Syy = 0.0;
 	float Sxt = 0.0;
 	float Syt = 0.0;
+#if FX_WINDOW_TERMS
+	// The same window position in the terms target, whose texel k is field texel k - 4.
+	vec2 termsTexel = 1.0 / vec2(textureSize(termsTex, 0));
+	vec2 termsUV = (uv * vec2(textureSize(fieldTex, 0)) + kTermsMargin) * termsTexel;
+#endif
 	for (int j = -2; j <= 2; ++j) {
 		for (int i = -2; i <= 2; ++i) {
+#if FX_WINDOW_TERMS
+			vec3 terms = texture(termsTex, termsUV + vec2(float(i), float(j)) * termsTexel * 1.5).xyz;
+			vec2 g = terms.xy;
+			float t = terms.z;
+#else
 			vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
 			vec2 g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
 				(sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
 			float t = (sig(q) - prevSig(q)) / dt;
+#endif
 			float w = exp(-float(i * i + j * j) * 0.25);
 			Sxx += g.x * g.x * w;
 			Sxy += g.x * g.y * w;

@@ -109,25 +109,29 @@ void main()
 	// almost transparent is 8-bit noise divided by almost nothing and must not
 	// streak as if it were solid. An opaque tap is weighted by exactly 1.
 	//
-	// Per tap that is one division (the luma of the straight colour is the
-	// premultiplied luma over alpha) and no multiplication back by alpha (the
-	// straight colour times alpha is the premultiplied colour), and the
-	// threshold ramp's width is inverted once and the streak's reach scaled
-	// once: the same values as dividing each channel and weighting by
-	// coverage, to float rounding.
+	// Per tap that is one reciprocal (the luma of the straight colour is the
+	// premultiplied luma over alpha; a tap without coverage gets 0, which the
+	// ramp, starting at Threshold >= 0, weights by 0) and no multiplication back
+	// by alpha (the straight colour times alpha is the premultiplied colour).
+	// The threshold ramp is folded into the luma weights and one offset, and
+	// the fall-off along the streak is a running product instead of an exp per
+	// tap: the same values as dividing each channel and weighting by coverage,
+	// to float rounding.
 	vec2 reach = dir * (Length * 0.5);
-	float rampStart = Threshold;
 	float rampWidth = (Threshold + 0.35) - Threshold;
 	float rampScale = 1.0 / rampWidth;
+	vec3 rampLuma = vec3(0.299, 0.587, 0.114) * rampScale;
+	float rampOffset = Threshold * rampScale;
+	const float fallStep = exp(-3.0 / 31.0);
+	float fall = 1.0;
 	vec3 acc = vec3(0.0);
 	for (int i = 0; i < 32; i++) {
 		float k = float(i) / 31.0;
 		vec4 t = srcPM(uv - reach * k);
-		bool covered = t.a > 1e-4;
-		float y = covered ? luma(t.rgb) / t.a : 0.0;
-		float r = clamp((y - rampStart) * rampScale, 0.0, 1.0);
-		float w = r * r * (3.0 - 2.0 * r) * exp(-3.0 * k);
-		acc = max(acc, covered ? t.rgb * w : vec3(0.0));
+		float inv = t.a > 1e-4 ? 1.0 / t.a : 0.0;
+		float r = clamp(dot(t.rgb, rampLuma) * inv - rampOffset, 0.0, 1.0);
+		acc = max(acc, t.rgb * (r * r * (3.0 - 2.0 * r) * fall));
+		fall *= fallStep;
 	}
 	vec3 col = s * Keep * (1.0 - 0.7 * Darken) + acc * vec3(0.85, 0.95, 1.1) * 1.2;
 	float alpha = max(a, clamp(2.0 * luma(acc), 0.0, 1.0));
