@@ -2,6 +2,8 @@
 // plugin's log into OBS's; lets go of the plugin.
 #include <obs-module.h>
 
+#include <cstdlib>
+
 #include "PluginLog.h"
 #include "PluginSource.h"
 #include "RidevuFilter.h"
@@ -15,6 +17,11 @@ MODULE_EXPORT const char* obs_module_description(void) {
 }
 
 bool obs_module_load(void) {
+  // The plugin's `time` follows the host's time (the filter sends OBS's frame
+  // clock with every frame) only with this variable, read at its first frame.
+  // Set once here, before the plugin library loads and unless OBS's
+  // environment has it already: never while frames run.
+  setenv("FX_DEMO_CLOCK", "1", 0);
   // The plugin's lines go into OBS's log, as the module's own do.
   hostkit::SetPluginLogHandler([](const std::string& line) {
     blog(LOG_WARNING, "[orvo-ridevu] plugin: %s", line.c_str());

@@ -683,6 +683,22 @@ TEST_F(RidevuFilterTest, DISABLED_ShutdownWithFilterAttachedChild) {
   ObsRuntime::Shutdown();
 }
 
+// Run only by the test below, in a child process: once OBS has loaded the
+// module, the plugin follows the host's clock, and a value the environment
+// had is left as it was.
+TEST_F(RidevuFilterTest, DISABLED_HostClockChild) {
+  const char* expected = std::getenv("ORVO_EXPECTED_CLOCK");
+  const char* value = std::getenv("FX_DEMO_CLOCK");
+  ASSERT_NE(expected, nullptr);
+  ASSERT_NE(value, nullptr) << "the module left the plugin on the wall clock";
+  EXPECT_STREQ(value, expected);
+}
+
+TEST_F(RidevuFilterTest, ModuleMakesThePluginFollowOBSsClock) {
+  ExpectChildTestPasses("DISABLED_HostClockChild", "env -u FX_DEMO_CLOCK ORVO_EXPECTED_CLOCK=1");
+  ExpectChildTestPasses("DISABLED_HostClockChild", "FX_DEMO_CLOCK=host ORVO_EXPECTED_CLOCK=host");
+}
+
 TEST_F(RidevuFilterTest, ShutdownWithTheFilterAttachedEndsCleanly) {
   ExpectChildTestPasses("DISABLED_ShutdownWithFilterAttachedChild", "");
 }
