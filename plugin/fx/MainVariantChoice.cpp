@@ -22,14 +22,16 @@ orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
 
 // The variant for the frame, current and with the standard and parameter
 // uniforms sent; the full program (already set up by the frame step) when
-// variants are off, the variant failed to build, or the variant is cold while
-// the full program is warm: a cold variant's first draw makes the driver
-// compile it, which would stall this frame, and the full program draws the
-// same pixels. The cold variant is warmed on a later quiet frame.
+// variants are off, the variant failed to build, or the variant is cold: a
+// cold variant's first draw makes the driver compile it, which would stall
+// this frame, and the full program draws the same pixels. On an instance's
+// first frame the full program is cold too, but it is the one program that
+// stands in for every variant, so that frame compiles one main program, not
+// two. The cold variant is warmed on a later quiet frame.
 orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   const orvo::fx::MainFeatures features = MainFeaturesForFrame();
   orvo::gl::ShaderProgram* variant = mainVariants_.Warm(features);
-  if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off && shader_.Drawn()) {
+  if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off) {
     if (mainVariants_.Cold(features)) coldVariant_ = features;
   } else if (!variant) {
     variant =

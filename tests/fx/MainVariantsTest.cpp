@@ -243,6 +243,11 @@ int CompiledAheadShow() {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
     if (step == 0 && i == 0) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    // The full program draws the first frame and stands in for every variant:
+    // no variant is built beside it.
+    if (step == 0 && i == 0)
+      check(!rig.Effect().MainVariantPrograms().Started(rig.Effect().MainFeaturesForFrame()),
+            "a variant built on the first frame");
     // Switched on after the first frame, debris draws with the compositing of
     // every shape, drawn then, not with a shape's that would compile now.
     if (step == 3)
