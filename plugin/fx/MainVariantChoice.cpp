@@ -55,7 +55,11 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
   if (!openingWarmed_) {
     openingWarmed_ = true;
     openingThisFrame_ = true;
+    debrisWarmPending_ = true;
     WarmUpOpening();
+  } else if (debrisWarmPending_) {
+    debrisWarmPending_ = false;
+    WarmUpDebris();
   } else {
     WarmUpColdVariant();
   }
@@ -69,9 +73,10 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
 // The first frame of an instance already compiles the frame's programs: it
 // also takes those that a move can need, so that no move compiles any. The
 // full program stands in for every cold variant; the stabiliser, the motion
-// reveal's history program, the blit and the debris programs are drawn from
-// stand-in textures. In a
-// context where another instance did this, each is found drawn and skipped.
+// reveal's history program and the blit are drawn from stand-in textures; the
+// debris programs, the largest of them, on the next quiet frame, so that no
+// one frame pays for all. In a context where another instance did this, each
+// is found drawn and skipped.
 void FXBase::WarmUpOpening() {
   if (!shader_.Drawn()) warmCostMs_ = WarmMainProgram(shader_);
   fields_->WarmStabPrograms(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder(),
@@ -87,6 +92,9 @@ void FXBase::WarmUpOpening() {
     quad_.Draw();
     blitProgram_.MarkDrawn();
   }
+}
+
+void FXBase::WarmUpDebris() {
   if (frame_.path != orvo::fx::OutputPath::Debris) {
     orvo::debris::DebrisWarmUp in;
     in.fxTex = warmUp_.ColourPlaceholder();
