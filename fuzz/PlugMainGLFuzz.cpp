@@ -91,8 +91,9 @@ Host& TheHost() {
     // in the context, as a host's second instance does, and the run spends
     // its time on the calls rather than on the driver's compiler (an input
     // alone in the context costs most of a second that way). The first frame
-    // of an instance in a fresh context is covered by the test suite.
-    if (!orvo::fuzz::WarmInstance(h.side)) {
+    // of an instance in a fresh context is covered by the test suite, and
+    // fuzzed here too with ORVO_FUZZ_COLD_CONTEXT set (at a few inputs a second).
+    if (!std::getenv("ORVO_FUZZ_COLD_CONTEXT") && !orvo::fuzz::WarmInstance(h.side)) {
       std::fprintf(stderr, "the warm instance could not be made\n");
       std::abort();
     }
