@@ -304,28 +304,6 @@ void Forget(std::vector<FFInstanceID>& list, FFInstanceID handle) {
 
 }  // namespace
 
-FFInstanceID WarmInstance(const HostSide& host) {
-  FFGLViewportStruct viewport{0, 0, 32, 18};
-  FFMixed in{};
-  in.PointerValue = &viewport;
-  const FFMixed made = plugMain(FF_INSTANTIATE_GL, in, nullptr);
-  if (!made.PointerValue || made.UIntValue == FF_FAIL) return nullptr;
-  FFGLTextureStruct texture{32, 18, 32, 18, host.inputTexture};
-  FFGLTextureStruct* inputs[] = {&texture};
-  ProcessOpenGLStruct frame{};
-  frame.numInputTextures = 1;
-  frame.inputTextures = inputs;
-  frame.HostFBO = host.framebuffer;
-  in.PointerValue = &frame;
-  glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer);
-  glViewport(0, 0, 32, 18);
-  if (plugMain(FF_PROCESS_OPENGL, in, made.PointerValue).UIntValue != FF_SUCCESS) {
-    plugMain(FF_DEINSTANTIATE_GL, FFMixed{}, made.PointerValue);
-    return nullptr;
-  }
-  return made.PointerValue;
-}
-
 void RunCallSequence(const std::uint8_t* data, std::size_t size, const HostSide& host) {
   Reader in(data, size);
   Blocks blocks;

@@ -21,11 +21,6 @@ struct HostSide {
   void (*checkOutput)() = nullptr;
 };
 
-// Instantiates the plugin at 32x18 and draws one frame with the input
-// texture: the instance's first frame draws ahead every program a later
-// instance of the context could need. Null when either call fails.
-FFInstanceID WarmInstance(const HostSide& host);
-
 // Makes the calls the bytes describe; every instance still alive at the end is
 // de-instantiated, so that each input starts from the same place.
 void RunCallSequence(const std::uint8_t* data, std::size_t size, const HostSide& host);

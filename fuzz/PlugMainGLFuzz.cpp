@@ -86,17 +86,6 @@ Host& TheHost() {
     h.side.inputTexture = texture;
     h.side.framebuffer = framebuffer;
     h.side.checkOutput = CheckOutput;
-    // One instance lives through the whole run: its first frame draws every
-    // program ahead, so that an input's instances find them linked and drawn
-    // in the context, as a host's second instance does, and the run spends
-    // its time on the calls rather than on the driver's compiler (an input
-    // alone in the context costs most of a second that way). The first frame
-    // of an instance in a fresh context is covered by the test suite, and
-    // fuzzed here too with ORVO_FUZZ_COLD_CONTEXT set (at a few inputs a second).
-    if (!std::getenv("ORVO_FUZZ_COLD_CONTEXT") && !orvo::fuzz::WarmInstance(h.side)) {
-      std::fprintf(stderr, "the warm instance could not be made\n");
-      std::abort();
-    }
     h.names = orvo::test::GLNames::Live();
     return h;
   }();
