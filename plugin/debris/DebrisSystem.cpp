@@ -49,8 +49,7 @@ bool DebrisSystem::Ensure() { return EnsurePrograms() && EnsureTargets(); }
 // either fails, the compositing visits every piece.
 bool DebrisSystem::EnsurePrograms() {
   if (failed_) return false;
-  if (simProgram_.IsReady() && atlasProgram_.IsReady() && allPiecesProgram_.IsReady())
-    return true;
+  if (simProgram_.IsReady() && atlasProgram_.IsReady() && allPiecesProgram_.IsReady()) return true;
   using orvo::glsl::kPassVS;
   const bool ok =
       simProgram_.Compile(kPassVS, Text(DebrisProgram::Simulation, orvo::glsl::kDebrisSimFS)) &&
@@ -59,8 +58,9 @@ bool DebrisSystem::EnsurePrograms() {
   if (!ok) {
     ReleasePrograms();
     failed_ = true;
-    gl::ReportDegradation("Debris", "its simulation, atlas or compositing program did not "
-                                    "compile; off until the GL context is set up again");
+    gl::ReportDegradation("Debris",
+                          "its simulation, atlas or compositing program did not "
+                          "compile; off until the GL context is set up again");
     return false;
   }
   SetSimulationSamplers(simProgram_);
@@ -111,14 +111,71 @@ bool DebrisSystem::EnsureTargets() {
     current_ = 0;
   } else {
     ReleaseTargets();  // tried again on the next debris frame
-    gl::ReportDegradation("Debris", "its state rows or atlas cannot be made; tried again each frame");
+    gl::ReportDegradation("Debris",
+                          "its state rows or atlas cannot be made; tried again each frame");
   }
   glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
   return ok;
 }
 
+DebrisPassInputs DebrisSystem::PassInputs(const DebrisSources& in) {
+  DebrisPassInputs v;
+  const int next = 1 - current_;
+  SimulationValues& sim = v.sim;
+  sim.fxTex = in.fxTex;
+  for (int r = 0; r < kStateRowCount; ++r) {
+    sim.rows[r] = rows_[r][current_].Texture();
+    v.nextRows[r] = &rows_[r][next];
+  }
+  sim.physField = in.physField;
+  sim.maskField = in.maskField;
+  sim.useMotion = in.motionField != 0;
+  sim.motionField = sim.useMotion ? in.motionField : in.maskField;
+  sim.dt = in.dt;
+  sim.amount = in.amount;
+  sim.inertia = in.inertia;
+  sim.seed = in.seed;
+  sim.aspect = in.aspect;
+  sim.collide = in.collide;
+  sim.ground = in.ground;
+  sim.preset = in.preset;
+
+  AtlasValues& atlas = v.atlas;
+  atlas.fxTex = in.fxTex;
+  atlas.prevAtlas = atlas_[current_].Texture();
+  for (int r = 0; r < kStateRowCount; ++r) atlas.rows[r] = rows_[r][next].Texture();
+  atlas.aspect = in.aspect;
+  v.nextAtlas = &atlas_[next];
+
+  TileBinValues& bins = v.bins;
+  for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = rows_[r][next].Texture();
+  bins.aspect = in.aspect;
+  bins.lastDt = in.dt;
+  bins.preset = in.preset;
+  bins.outputSize[0] = std::max(in.outputSize[0], 1);
+  bins.outputSize[1] = std::max(in.outputSize[1], 1);
+
+  CompositeValues& comp = v.comp;
+  comp.fxTex = in.fxTex;
+  comp.atlas = atlas_[next].Texture();
+  for (int r = 0; r < kStateRowCount; ++r) comp.rows[r] = rows_[r][next].Texture();
+  comp.aspect = in.aspect;
+  comp.ptime = in.ptime;
+  comp.lastDt = in.dt;
+  comp.preset = in.preset;
+  comp.framebuffer = in.framebuffer;
+  for (int k = 0; k < 4; ++k) comp.viewport[k] = in.viewport[k];
+  return v;
+}
+
+void DebrisSystem::Simulate(const DebrisPassInputs& v, const gl::ScreenQuad& quad) {
+  DrawSimulation(simProgram_, quad, v.nextRows, v.sim);
+  simProgram_.MarkDrawn();
+  DrawAtlasCapture(atlasProgram_, quad, *v.nextAtlas, v.atlas);
+  atlasProgram_.MarkDrawn();
+}
+
 void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
-  const MaterialPreset& preset = kMaterialPresets[PresetRowFor(f.params.material, f.defaultRow)];
   const float aspect = f.fxHeight >= 1
                            ? static_cast<float>(f.fxWidth) / static_cast<float>(f.fxHeight)
                            : kFallbackAspect;
@@ -126,45 +183,28 @@ void DebrisSystem::Run(const DebrisFrame& f, const gl::ScreenQuad& quad) {
   frameCounter_ = frameCounter_ == INT_MAX ? 0 : frameCounter_ + 1;
   ptime_ = std::fmod(ptime_ + dt, kClockWrap);
 
-  SimulationValues sim;
-  sim.fxTex = f.fxTex;
-  for (int r = 0; r < kStateRowCount; ++r) sim.rows[r] = rows_[r][current_].Texture();
-  sim.physField = f.physField;
-  sim.maskField = f.maskField;
-  sim.useMotion = f.motionField != 0;
-  sim.motionField = sim.useMotion ? f.motionField : f.maskField;
-  sim.dt = dt;
-  sim.amount = f.params.amount;
-  sim.inertia = f.params.inertia;
-  sim.seed = SimulationSeed(frameCounter_);
-  sim.aspect = aspect;
-  sim.collide = f.params.collide;
-  sim.ground = f.params.ground;
-  sim.preset = &preset;
-  const int next = 1 - current_;
-  gl::RenderTarget* targets[kStateRowCount] = {&rows_[0][next], &rows_[1][next], &rows_[2][next],
-                                               &rows_[3][next]};
-  DrawSimulation(simProgram_, quad, targets, sim);
-
-  AtlasValues atlas;
-  atlas.fxTex = f.fxTex;
-  atlas.prevAtlas = atlas_[current_].Texture();
-  for (int r = 0; r < kStateRowCount; ++r) atlas.rows[r] = rows_[r][next].Texture();
-  atlas.aspect = aspect;
-  DrawAtlasCapture(atlasProgram_, quad, atlas_[next], atlas);
-  current_ = next;
-
-  CompositeValues comp;
-  comp.fxTex = f.fxTex;
-  comp.atlas = atlas_[current_].Texture();
-  for (int r = 0; r < kStateRowCount; ++r) comp.rows[r] = rows_[r][current_].Texture();
-  comp.aspect = aspect;
-  comp.ptime = ptime_;
-  comp.lastDt = dt;
-  comp.preset = &preset;
-  comp.framebuffer = f.framebuffer;
-  for (int k = 0; k < 4; ++k) comp.viewport[k] = f.viewport[k];
-  Composite(comp, quad, f.mayCompileShape, f.scratchFramebuffer);
+  DebrisSources in;
+  in.fxTex = f.fxTex;
+  in.physField = f.physField;
+  in.maskField = f.maskField;
+  in.motionField = f.motionField;
+  in.preset = &kMaterialPresets[PresetRowFor(f.params.material, f.defaultRow)];
+  in.aspect = aspect;
+  in.dt = dt;
+  in.amount = f.params.amount;
+  in.inertia = f.params.inertia;
+  in.seed = SimulationSeed(frameCounter_);
+  in.collide = f.params.collide;
+  in.ground = f.params.ground;
+  in.ptime = ptime_;
+  in.framebuffer = f.framebuffer;
+  for (int k = 0; k < 4; ++k) in.viewport[k] = f.viewport[k];
+  in.outputSize[0] = f.viewport[2];
+  in.outputSize[1] = f.viewport[3];
+  DebrisPassInputs v = PassInputs(in);
+  Simulate(v, quad);
+  current_ = 1 - current_;
+  Composite(v, quad, f.mayCompileShape, f.scratchFramebuffer);
 }
 
 gl::ShaderProgram* DebrisSystem::ShapeProgram(int shape, bool mayCompile) {
@@ -173,12 +213,14 @@ gl::ShaderProgram* DebrisSystem::ShapeProgram(int shape, bool mayCompile) {
   if (program.IsReady() && program.Drawn()) return &program;
   if (!mayCompile) return nullptr;
   if (!program.IsReady()) {
-    const std::string text = gl::WithDefinesAfterVersion(
-        Text(DebrisProgram::BinnedRender, orvo::glsl::kDebrisRenderFS),
-        "#define FX_SHAPE " + std::to_string(shape) + "\n");
+    const std::string text =
+        gl::WithDefinesAfterVersion(Text(DebrisProgram::BinnedRender, orvo::glsl::kDebrisRenderFS),
+                                    "#define FX_SHAPE " + std::to_string(shape) + "\n");
     if (!program.Compile(orvo::glsl::kPassVS, text.c_str())) {
       program.Release();
       shapeFailed_[shape] = true;
+      gl::ReportDegradation("Debris compositing for shape " + std::to_string(shape),
+                            "it did not link; the compositing of every shape draws those frames");
       return nullptr;
     }
     SetCompositeSamplers(program);
@@ -186,28 +228,23 @@ gl::ShaderProgram* DebrisSystem::ShapeProgram(int shape, bool mayCompile) {
   return &program;
 }
 
-void DebrisSystem::Composite(CompositeValues& comp, const gl::ScreenQuad& quad,
-                             bool mayCompileShape, unsigned scratchFramebuffer) {
-  const int width = comp.viewport[2], height = comp.viewport[3];
+void DebrisSystem::Composite(DebrisPassInputs& v, const gl::ScreenQuad& quad, bool mayCompileShape,
+                             unsigned scratchFramebuffer) {
+  CompositeValues& comp = v.comp;
   const bool binned = !allPiecesForTesting_ && binProgram_.IsReady() &&
-                      binnedRenderProgram_.IsReady() && EnsureTileBins(width, height);
+                      binnedRenderProgram_.IsReady() &&
+                      EnsureTileBins(v.bins.outputSize[0], v.bins.outputSize[1]);
   if (binned) {
-    TileBinValues bins;
-    for (int r = 0; r < kStateRowCount; ++r) bins.rows[r] = comp.rows[r];
-    bins.aspect = comp.aspect;
-    bins.lastDt = comp.lastDt;
-    bins.preset = comp.preset;
-    bins.outputSize[0] = std::max(width, 1);
-    bins.outputSize[1] = std::max(height, 1);
-    DrawTileBins(binProgram_, quad, tileBins_, bins);
+    DrawTileBins(binProgram_, quad, tileBins_, v.bins);
+    binProgram_.MarkDrawn();
     comp.tileBins = tileBins_.Texture();
   }
   gl::ShaderProgram* program = binned ? &binnedRenderProgram_ : &allPiecesProgram_;
   gl::ShaderProgram* shaped = binned ? ShapeProgram(comp.preset->mShape, mayCompileShape) : nullptr;
-  DrawComposite(shaped ? *shaped : *program, quad, comp);
-  if (!shaped) return;
-  shaped->MarkDrawn();
-  if (binnedRenderProgram_.Drawn() || scratchFramebuffer == 0) return;
+  gl::ShaderProgram& drawn = shaped ? *shaped : *program;
+  DrawComposite(drawn, quad, comp);
+  drawn.MarkDrawn();
+  if (!shaped || binnedRenderProgram_.Drawn() || scratchFramebuffer == 0) return;
   // The program of every shape once, into one texel of the scratch target.
   CompositeValues warm = comp;
   warm.framebuffer = scratchFramebuffer;

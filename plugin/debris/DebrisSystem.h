@@ -54,6 +54,39 @@ struct DebrisWarmUp {
   int outputWidth = 1, outputHeight = 1;  // the output rectangle (sizes the tile bins)
 };
 
+// The values every pass of one debris draw-through reads, from which the
+// inputs of the simulation, atlas, tile bins and compositing are built.
+struct DebrisSources {
+  unsigned fxTex = 0;
+  unsigned physField = 0;
+  unsigned maskField = 0;
+  unsigned motionField = 0;  // 0 when the framework does not own the motion parameters
+  const MaterialPreset* preset = nullptr;
+  float aspect = 1.7778f;
+  float dt = 1.0f / 60.0f;
+  float amount = 0.35f;
+  float inertia = 1.0f;
+  float seed = 1.0f;
+  float collide = 1.0f;
+  float ground = 1.0f;
+  float ptime = 0.0f;
+  unsigned framebuffer = 0;        // where the compositing draws
+  int viewport[4] = {0, 0, 1, 1};  // ... and over which rectangle
+  int outputSize[2] = {1, 1};      // the output rectangle's size, for the tile bins
+};
+
+// The inputs of the four passes: the simulation reads the current rows and
+// writes the next ones, which the atlas capture, the tile bins and the
+// compositing then read with the new atlas.
+struct DebrisPassInputs {
+  SimulationValues sim;
+  gl::RenderTarget* nextRows[kStateRowCount] = {};
+  AtlasValues atlas;
+  const gl::RenderTarget* nextAtlas = nullptr;
+  TileBinValues bins;
+  CompositeValues comp;
+};
+
 class DebrisSystem {
  public:
   DebrisSystem() = default;
@@ -107,12 +140,18 @@ class DebrisSystem {
 
  private:
   std::string Text(DebrisProgram program, const std::string& own) const;
+  // The passes' inputs over the current rows and atlas (the same for a real
+  // frame and a warm-up draw, so that both meet the same driver state).
+  DebrisPassInputs PassInputs(const DebrisSources& in);
+  // Simulation and atlas capture into the next rows and atlas, each program
+  // then marked drawn in the context.
+  void Simulate(const DebrisPassInputs& v, const gl::ScreenQuad& quad);
   bool EnsurePrograms();
   bool EnsureTargets();
   bool EnsureTileBins(int outputWidth, int outputHeight);
   // The tile bins, then the compositing that visits each tile's pieces; the
   // program that visits all pieces when the bins cannot be made.
-  void Composite(CompositeValues& comp, const gl::ScreenQuad& quad, bool mayCompileShape,
+  void Composite(DebrisPassInputs& v, const gl::ScreenQuad& quad, bool mayCompileShape,
                  unsigned scratchFramebuffer);
   // The binned compositing of one shape: drawn before, or built now when
   // `mayCompile`; null otherwise (the program of every shape draws instead,

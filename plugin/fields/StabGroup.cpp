@@ -61,6 +61,7 @@ bool AnalysisFields::WarmStabPrograms(const gl::ScreenQuad& quad, const gl::Rend
   }
   if (!history || historyProgramFailed_ || historyProgram_.Drawn()) return drew;
   if (!BuildHistoryProgram()) return true;
+  if (historyProgram_.Drawn()) return drew;  // another instance of the context drew it
   RevealHistoryValues hist;
   hist.current = hist.previous = hist.history = placeholder;
   DrawRevealHistoryPass(historyProgram_, quad, scratch, hist);

@@ -126,6 +126,7 @@ void FXBase::Clean() {
   lastVariant_ = ~std::size_t{0};
   quietFrame_ = false;
   openingWarmed_ = false;
+  debrisWarmPending_ = false;
   quietFrameMs_ = 0.0;
   warmCostMs_ = -1.0;
   frame_.mainWidth = frame_.mainHeight = 0;

@@ -137,6 +137,7 @@ class FXBase : public ffglqs::Effect {
   // the variant last drawn by the full program, when that fits the frame.
   void WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current);
   void WarmUpOpening();
+  void WarmUpDebris();
   void WarmUpColdVariant();
   // Draws a main program once into the scratch target; its wall time in ms.
   double WarmMainProgram(orvo::gl::ShaderProgram& program);
@@ -173,6 +174,7 @@ class FXBase : public ffglqs::Effect {
   bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
   WarmUps warmUps_ = WarmUps::Measured;
   bool openingWarmed_ = false;
+  bool debrisWarmPending_ = false;  // the debris programs wait for a quiet frame
   bool openingThisFrame_ = false;  // this frame drew the opening's warm-ups
   std::chrono::steady_clock::time_point frameStart_;
   double quietFrameMs_ = 0.0;  // the last quiet frame, from its start to after the main draw

@@ -22,14 +22,16 @@ orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
 
 // The variant for the frame, current and with the standard and parameter
 // uniforms sent; the full program (already set up by the frame step) when
-// variants are off, the variant failed to build, or the variant is cold while
-// the full program is warm: a cold variant's first draw makes the driver
-// compile it, which would stall this frame, and the full program draws the
-// same pixels. The cold variant is warmed on a later quiet frame.
+// variants are off, the variant failed to build, or the variant is cold: a
+// cold variant's first draw makes the driver compile it, which would stall
+// this frame, and the full program draws the same pixels. On an instance's
+// first frame the full program is cold too, but it is the one program that
+// stands in for every variant, so that frame compiles one main program, not
+// two. The cold variant is warmed on a later quiet frame.
 orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   const orvo::fx::MainFeatures features = MainFeaturesForFrame();
   orvo::gl::ShaderProgram* variant = mainVariants_.Warm(features);
-  if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off && shader_.Drawn()) {
+  if (!variant && mainVariants_.Enabled() && warmUps_ != WarmUps::Off) {
     if (mainVariants_.Cold(features)) coldVariant_ = features;
   } else if (!variant) {
     variant =
@@ -53,7 +55,11 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
   if (!openingWarmed_) {
     openingWarmed_ = true;
     openingThisFrame_ = true;
+    debrisWarmPending_ = true;
     WarmUpOpening();
+  } else if (debrisWarmPending_) {
+    debrisWarmPending_ = false;
+    WarmUpDebris();
   } else {
     WarmUpColdVariant();
   }
@@ -67,9 +73,10 @@ void FXBase::WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current) {
 // The first frame of an instance already compiles the frame's programs: it
 // also takes those that a move can need, so that no move compiles any. The
 // full program stands in for every cold variant; the stabiliser, the motion
-// reveal's history program, the blit and the debris programs are drawn from
-// stand-in textures. In a
-// context where another instance did this, each is found drawn and skipped.
+// reveal's history program and the blit are drawn from stand-in textures; the
+// debris programs, the largest of them, on the next quiet frame, so that no
+// one frame pays for all. In a context where another instance did this, each
+// is found drawn and skipped.
 void FXBase::WarmUpOpening() {
   if (!shader_.Drawn()) warmCostMs_ = WarmMainProgram(shader_);
   fields_->WarmStabPrograms(quad_, warmUp_.Scratch(), warmUp_.ColourPlaceholder(),
@@ -85,6 +92,9 @@ void FXBase::WarmUpOpening() {
     quad_.Draw();
     blitProgram_.MarkDrawn();
   }
+}
+
+void FXBase::WarmUpDebris() {
   if (frame_.path != orvo::fx::OutputPath::Debris) {
     orvo::debris::DebrisWarmUp in;
     in.fxTex = warmUp_.ColourPlaceholder();

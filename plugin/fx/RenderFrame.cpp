@@ -190,6 +190,7 @@ void FXBase::RunBlit() {
   orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
   orvo::gl::ScopedUnitTexture source(0, reducedTarget_.Target()->Texture());
   quad_.Draw();
+  blitProgram_.MarkDrawn();
 }
 
 void FXBase::DrawMainPass() {

@@ -13,6 +13,7 @@ namespace {
 
 struct ContextRecord {
   int users = 0;
+  std::uint64_t generation = 0;
   std::vector<std::pair<ContainerKind, std::uint32_t>> waiting;
 };
 
@@ -23,6 +24,7 @@ std::mutex& RecordsMutex() {
 // Made with the first record and freed with the last, so that a library
 // unloaded with no instance left leaves nothing behind.
 std::map<void*, ContextRecord>* records = nullptr;
+std::uint64_t lastGeneration = 0;
 
 void DeleteNow(ContainerKind kind, GLuint name) {
   switch (kind) {
@@ -103,7 +105,8 @@ void ContextUse::Note() {
   contexts_.push_back(context);
   std::lock_guard<std::mutex> lock(RecordsMutex());
   if (!records) records = new std::map<void*, ContextRecord>();
-  ++(*records)[context].users;
+  ContextRecord& record = (*records)[context];
+  if (record.users++ == 0) record.generation = ++lastGeneration;
 }
 
 std::vector<void*> ContextUse::LeaveAll() {
@@ -125,6 +128,14 @@ std::vector<void*> ContextUse::LeaveAll() {
   contexts_.clear();
   for (const auto& [kind, name] : deleteNow) DeleteNow(kind, name);
   return last;
+}
+
+std::uint64_t CurrentContextGeneration() {
+  void* context = CurrentContext();
+  std::lock_guard<std::mutex> lock(RecordsMutex());
+  if (!records) return 0;
+  auto it = records->find(context);
+  return it == records->end() ? 0 : it->second.generation;
 }
 
 int ContextUserCount(void* context) {

@@ -72,4 +72,10 @@ class ContextUse {
 // Instances counted in a context, for tests.
 int ContextUserCount(void* context);
 
+// Identity of the current context's time in use: a number given when its
+// first instance notes it and dropped with its last, so that a later context
+// at the same address (or the same context taken up again after every
+// instance left it) is told apart. 0 when no instance uses the context.
+std::uint64_t CurrentContextGeneration();
+
 }  // namespace orvo::gl

@@ -1,20 +1,24 @@
 #include "gl/Report.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <utility>
 
+#include "gl/ContextObjects.h"
 #include "platform/Platform.h"
 
 namespace orvo::gl {
 namespace {
 ReportListener listener = nullptr;
 
-// Degradations already reported, by context and text.
+// Degradations already reported, by context, its generation and text.
+using ReportKey = std::tuple<void*, std::uint64_t, std::string>;
 std::mutex reportedMutex;
-std::set<std::pair<void*, std::string>>& Reported() {
-  static std::set<std::pair<void*, std::string>> reported;
+std::set<ReportKey>& Reported() {
+  static std::set<ReportKey> reported;
   return reported;
 }
 }  // namespace
@@ -42,7 +46,8 @@ void ReportDegradation(const std::string& feature, const std::string& reason) {
   const std::string text = feature + " off: " + reason;
   {
     std::lock_guard<std::mutex> lock(reportedMutex);
-    if (!Reported().emplace(platform::CurrentGLContext(), text).second) return;
+    if (!Reported().emplace(platform::CurrentGLContext(), CurrentContextGeneration(), text).second)
+      return;
   }
   ReportMessage(text);
 }

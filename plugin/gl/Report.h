@@ -14,7 +14,8 @@ bool ReportToHost(const std::string& text);
 // A feature that switched itself off, or fell back to a lesser form: one line
 // "<feature> off: <reason>", reported once per GL context for each feature and
 // reason, so that a VJ can learn why the feature vanished without a line per
-// frame.
+// frame. A context counts anew once its last instance has left it (see
+// CurrentContextGeneration), as its programs and failures are forgotten then.
 void ReportDegradation(const std::string& feature, const std::string& reason);
 // Tests: forgets which degradations were reported.
 void ForgetDegradationsForTesting();

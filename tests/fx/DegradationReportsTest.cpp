@@ -12,6 +12,7 @@
 #include "fx/MainVariants.h"
 #include "gl/GL.h"
 #include "gl/Report.h"
+#include "gl/ShaderText.h"
 #include "host/HostLog.h"
 #include "orvo_core_texts.h"
 #include "support/DirectRig.h"
@@ -90,6 +91,57 @@ TEST_F(DegradationReports, DebrisOffAndTileBinsOffAreEachReportedOnce) {
     const auto lines = Lines(c.feature);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
+}
+
+// A one-shape compositing program that does not build leaves the program of
+// every shape drawing, and says so once.
+TEST_F(DegradationReports, AOneShapeCompositingThatDoesNotLinkIsReportedOnce) {
+  // The compositing's own text, broken only where a shape is fixed.
+  const std::string text = gl::WithDefinesAfterVersion(
+      glsl::kDebrisRenderFS, "#ifdef FX_SHAPE\n#error one shape\n#endif\n");
+  DirectRig rig(64, 36);
+  ASSERT_TRUE(rig.Ok());
+  rig.Set("Material", 3.0f);  // "Solid"
+  rig.Set("Debris", 1.0f);
+  rig.Effect().Debris().ReplaceProgramTextForTesting(debris::DebrisProgram::BinnedRender,
+                                                     text.c_str());
+  const Image card = TestCard(64, 36);
+  testing::internal::CaptureStdout();
+  for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(rig.Render(card, frame / 60.0), FF_SUCCESS);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(rig.Effect().Debris().ShapeProgramsDrawn(), 0);
+  const auto lines = Lines("Debris compositing for shape 1");
+  ASSERT_EQ(lines.size(), 1u) << (logged.empty() ? "" : logged[0]);
+  EXPECT_NE(lines[0].find("every shape"), std::string::npos) << lines[0];
+}
+
+// Once every instance has left a context, its failures are forgotten, so an
+// instance that takes the context up again (or a new context at the same
+// address) fails anew and reports anew; instances side by side report once.
+TEST_F(DegradationReports, AContextTakenUpAgainReportsAgain) {
+  struct Case {
+    const char* name;
+    bool sideBySide;
+    std::size_t lines;
+  } const cases[] = {{"one after the other", false, 2u}, {"side by side", true, 1u}};
+  const Image card = TestCard(64, 36);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gl::ForgetDegradationsForTesting();
+    logged.clear();
+    testing::internal::CaptureStdout();
+    auto first = std::make_unique<DirectRig>(64, 36, std::make_unique<BrokenBlitStreak>());
+    ASSERT_TRUE(first->Ok());
+    first->Set("Render_Scale", 2.0f);  // 75 %
+    ASSERT_EQ(first->Render(card, 0.0), FF_SUCCESS);
+    if (!c.sideBySide) first.reset();
+    DirectRig second(64, 36, std::make_unique<BrokenBlitStreak>());
+    ASSERT_TRUE(second.Ok());
+    second.Set("Render_Scale", 2.0f);
+    ASSERT_EQ(second.Render(card, 0.0), FF_SUCCESS);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Lines("Render scale").size(), c.lines);
   }
 }
 

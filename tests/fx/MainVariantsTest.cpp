@@ -191,7 +191,8 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
 
 // A short show: moves into the relief, the motion reveal, debris and a
 // reduced render scale. With programs compiled ahead (the first frame draws
-// the full program, the history and the debris programs once; a move's cold
+// the full program and the history program once, the next quiet frame the
+// debris programs; a move's cold
 // variant is drawn by the full program and warmed on the next quiet frame),
 // every frame equals the one drawn with each program compiled on first use.
 // Returns the number of failed checks, with the reasons on standard error.
@@ -242,7 +243,14 @@ int CompiledAheadShow() {
   play(rig, [&](int step, int i) {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
-    if (step == 0 && i == 0) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    // The debris programs are drawn ahead on the first quiet frame.
+    if (step == 0 && i == 0) check(!rig.Effect().Debris().ProgramsReady(), "debris built early");
+    if (step == 0 && i == 1) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    // The full program draws the first frame and stands in for every variant:
+    // no variant is built beside it.
+    if (step == 0 && i == 0)
+      check(!rig.Effect().MainVariantPrograms().Started(rig.Effect().MainFeaturesForFrame()),
+            "a variant built on the first frame");
     // Switched on after the first frame, debris draws with the compositing of
     // every shape, drawn then, not with a shape's that would compile now.
     if (step == 3)
