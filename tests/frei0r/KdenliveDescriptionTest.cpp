@@ -81,7 +81,7 @@ TEST(KdenliveDescription, NamesEveryParameterWithItsDefaultAndRange) {
 
 }  // namespace
 
-// `orvo-host params --frei0r` prints the table README and INSTALL.txt show:
+// `orvo-host params --frei0r` prints the table docs/frei0r.md and INSTALL.txt show:
 // frei0r's types and defaults (0..1 over a range; option labels).
 TEST(Frei0rParamsTable, ShowsTypesDefaultsAndRangesAsFrei0rSeesThem) {
   const orvo::test::ProcessResult table = orvo::test::RunHost("params --frei0r");
