@@ -132,7 +132,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       Stop(error);
       return false;
     }
-    const LoadedPlugin* plugin = SharedPlugin(&error);
+    std::shared_ptr<const LoadedPlugin> plugin = SharedPlugin(&error);
     if (!plugin) {
       Stop("the plugin could not be loaded: " + error);
       return false;
@@ -141,7 +141,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       Stop(error);
       return false;
     }
-    plugin_ = plugin;
+    plugin_ = std::move(plugin);
   }
   if (!instance_) {
     std::string error;
