@@ -132,7 +132,7 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       Stop(error);
       return false;
     }
-    const LoadedPlugin* plugin = SharedPlugin(&error);
+    std::shared_ptr<const LoadedPlugin> plugin = SharedPlugin(&error);
     if (!plugin) {
       Stop("the plugin could not be loaded: " + error);
       return false;
