@@ -24,22 +24,16 @@ TEST(ModuleLocation, FindsTheModuleHoldingAnAddress) {
   const void* inLibrary = library->Symbol("NotAPlugin");
   ASSERT_NE(inLibrary, nullptr);
 
-  struct Case {
-    const char* name;
-    const void* address;
-    std::string folder;  // with its trailing separator; empty when unknown
-  };
+  // The library's own file, not the program that loaded it; its folder is
+  // that file's (Windows names it with its own separators).
   const std::string libraryPath = HOSTKIT_NO_ENTRY_LIBRARY;
-  const Case cases[] = {
-      {"a loaded library", inLibrary, FolderOf(libraryPath)},
-      {"no module at all", nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(hostkit::ModuleFolderAt(c.address), c.folder);
-  }
-  // The library's own file, not the program that loaded it.
-  EXPECT_EQ(FileNameOf(hostkit::ModulePathAt(inLibrary)), FileNameOf(libraryPath));
+  const std::string path = hostkit::ModulePathAt(inLibrary);
+  EXPECT_EQ(FileNameOf(path), FileNameOf(libraryPath));
+  EXPECT_EQ(hostkit::ModuleFolderAt(inLibrary) + FileNameOf(libraryPath), path);
+  // No module at all.
+  EXPECT_EQ(hostkit::ModulePathAt(nullptr), "");
+  EXPECT_EQ(hostkit::ModuleFolderAt(nullptr), "");
+  // An address in the program itself: the program's file.
   const std::string program = hostkit::ModulePathAt(reinterpret_cast<const void*>(&InThisProgram));
   EXPECT_NE(program.find("test_hostkit"), std::string::npos) << program;
 }
