@@ -2,55 +2,9 @@
 
 #include <GL/glew.h>
 
-#include "orvo_frei0r_core_texts.h"
+#include "ConversionPrograms.h"
 
 namespace orvo::frei0r {
-namespace {
-
-GLuint CompileStage(GLenum stage, const char* text, std::string* error) {
-  const GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok) return shader;
-  char log[1024] = {};
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  if (error) *error = std::string("a frame conversion shader does not compile: ") + log;
-  glDeleteShader(shader);
-  return 0;
-}
-
-GLuint LinkProgram(const char* fragmentText, const char* samplerName, std::string* error) {
-  const GLuint vertex = CompileStage(GL_VERTEX_SHADER, glsl::kFullscreenTriangle, error);
-  if (!vertex) return 0;
-  const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, fragmentText, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDetachShader(program, vertex);
-  glDetachShader(program, fragment);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    if (error) *error = "a frame conversion program does not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  glUseProgram(program);
-  glUniform1i(glGetUniformLocation(program, samplerName), 0);
-  glUseProgram(0);
-  return program;
-}
-
-}  // namespace
 
 bool FrameTargets::Create(int width, int height) {
   Release();
@@ -94,8 +48,9 @@ FFGLTextureStruct FrameTargets::InputRecord() const {
 }
 
 bool FrameConverter::Create(std::string* error) {
-  premultiply_ = LinkProgram(glsl::kPremultiplyFlip, "hostFrame", error);
-  unpremultiply_ = premultiply_ ? LinkProgram(glsl::kUnpremultiplyFlip, "pluginOutput", error) : 0;
+  premultiply_ = hostkit::LinkConversionProgram(hostkit::AlphaConversion::ToPremultiplied, error);
+  unpremultiply_ =
+      premultiply_ ? hostkit::LinkConversionProgram(hostkit::AlphaConversion::ToStraight, error) : 0;
   if (!unpremultiply_) {
     Release();
     return false;
@@ -118,6 +73,7 @@ void FrameConverter::Draw(unsigned program, unsigned sourceTexture,
   glUseProgram(program);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, sourceTexture);
+  glBindSampler(0, 0);  // the texture's own filtering, whatever the plugin left bound
   glBindVertexArray(vertexArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "ModuleLocation.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -22,25 +24,6 @@ std::string Lower(std::string text) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
 }
-
-#if defined(_WIN32)
-std::string ModulePathAt(const void* address) {
-  HMODULE module = nullptr;
-  if (!GetModuleHandleExA(
-          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-          static_cast<LPCSTR>(address), &module))
-    return {};
-  char path[MAX_PATH * 4] = {};
-  const DWORD n = GetModuleFileNameA(module, path, sizeof path);
-  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
-}
-#else
-std::string ModulePathAt(const void* address) {
-  Dl_info info{};
-  if (!dladdr(address, &info) || !info.dli_fname) return {};
-  return info.dli_fname;
-}
-#endif
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
@@ -98,13 +81,12 @@ bool InProgram(const void* address) {
 }  // namespace
 
 std::string ModuleFolder() {
-  const std::string path = ModulePathAt(reinterpret_cast<const void*>(&ModuleFolder));
-  const std::size_t slash = LastSeparator(path);
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  // This module's own function: the exports map keeps it out of reach of others.
+  return hostkit::ModuleFolderAt(reinterpret_cast<const void*>(&ModuleFolder));
 }
 
 std::string ModuleNameAt(const void* address) {
-  const std::string path = ModulePathAt(address);
+  const std::string path = hostkit::ModulePathAt(address);
   const std::size_t slash = LastSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -1,7 +1,7 @@
 // The filter's own GL pass on each side of the plugin: a flipped copy with
 // the alpha convention changed, drawn into the bound framebuffer. Owns one
-// program and one empty vertex array; everything it sets is the caller's to
-// restore.
+// program per direction and one empty vertex array; everything it sets is the
+// caller's to restore.
 #pragma once
 
 #include <string>
@@ -22,13 +22,12 @@ class ConversionPass {
   // Draws `source` (a 2D texture of the viewport's size) flipped and converted.
   void Draw(unsigned source, Mode mode);
   void Release();
-  bool HasObjects() const { return program_ != 0 || vertexArray_ != 0; }
+  bool HasObjects() const { return premultiply_ != 0 || unpremultiply_ != 0 || vertexArray_ != 0; }
 
  private:
-  unsigned program_ = 0;
+  unsigned premultiply_ = 0;
+  unsigned unpremultiply_ = 0;
   unsigned vertexArray_ = 0;
-  int sourceLocation_ = -1;
-  int modeLocation_ = -1;
 };
 
 }  // namespace orvo::obs

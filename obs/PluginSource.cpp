@@ -1,10 +1,10 @@
 // Finding, loading and initialising the effect library once per process.
 #include "PluginSource.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <mutex>
+
+#include "ModuleLocation.h"
 
 namespace orvo::obs {
 namespace {
@@ -15,12 +15,11 @@ std::weak_ptr<const LoadedPlugin> gPlugin;        // alive while anyone holds it
 bool gTried = false;
 std::string gError;
 
+// This module's folder (with its trailing slash), found from a function of
+// internal linkage here; the working folder when unknown.
 std::string ModuleFolder() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&ModuleFolder), &info) || !info.dli_fname) return ".";
-  const std::string path = info.dli_fname;
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string folder = hostkit::ModuleFolderAt(reinterpret_cast<const void*>(&ModuleFolder));
+  return folder.empty() ? "./" : folder;
 }
 
 std::shared_ptr<const LoadedPlugin> Load(std::string* error) {
@@ -33,7 +32,7 @@ std::shared_ptr<const LoadedPlugin> Load(std::string* error) {
 
 std::string PluginPath() {
   if (auto named = hostkit::PluginPathFromEnvironment()) return *named;
-  return ModuleFolder() + "/" + kPluginFileName;
+  return ModuleFolder() + kPluginFileName;
 }
 
 std::shared_ptr<const LoadedPlugin> SharedPlugin(std::string* error) {
