@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "EffectPlugin.h"
 #include "ModuleLocation.h"
 
 #if defined(_WIN32)
@@ -103,18 +104,7 @@ bool CallerIsFfmpegFilter(const void* address) {
 }
 
 std::optional<std::string> EnvironmentValue(const char* name) {
-#if defined(_WIN32)
-  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::string value(size, '\0');
-  const DWORD written = GetEnvironmentVariableA(name, value.data(), size);
-  value.resize(written < size ? written : 0);
-  return value;
-#else
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
-#endif
+  return hostkit::EnvironmentValue(name);
 }
 
 void SetEnvironmentDefault(const char* name, const char* value) {

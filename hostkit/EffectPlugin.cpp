@@ -9,11 +9,9 @@
 #endif
 
 namespace hostkit {
-namespace {
 
 std::optional<std::string> EnvironmentValue(const char* name) {
 #if defined(_WIN32)
-  // The process's own block: a host may have set it after the C runtime copied it.
   const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
   if (size == 0) return std::nullopt;
   std::string value(size, '\0');
@@ -26,8 +24,6 @@ std::optional<std::string> EnvironmentValue(const char* name) {
   return std::string(value);
 #endif
 }
-
-}  // namespace
 
 std::optional<std::string> PluginPathFromEnvironment() {
   for (const char* name : {kPluginPathVariable, kPluginPathVariableAlias})

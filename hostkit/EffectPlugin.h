@@ -17,6 +17,10 @@ namespace hostkit {
 inline constexpr const char* kPluginPathVariable = "ORVO_RIDEVU_PLUGIN";
 inline constexpr const char* kPluginPathVariableAlias = "ORVO_RIDEVU_FFGL";
 
+// A variable of the process's environment; on Windows read from the process's
+// own block, which a host may have set after the C run-time copied it.
+std::optional<std::string> EnvironmentValue(const char* name);
+
 // The path the variable (else its alias) names; nothing when neither is set
 // or both are empty.
 std::optional<std::string> PluginPathFromEnvironment();

@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <utility>
+
 #include "ContextCheck.h"
 #include "FFValues.h"
 #include "GLContext.h"

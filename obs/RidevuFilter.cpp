@@ -22,7 +22,10 @@ struct RidevuFilter {
   std::mutex mutex;
   std::vector<float> values;  // guarded by mutex
   bool valuesChanged = false;  // guarded by mutex
-  std::atomic<double> seconds{0.0};  // OBS's clock: the sum of video_tick steps
+  // OBS's clock: the sum of the video_tick steps since the filter's first
+  // frame, so that its first frame is at 0 however long OBS took to draw it.
+  std::atomic<double> seconds{0.0};
+  std::atomic<bool> drawnOnce{false};
   std::unique_ptr<FilterFrame> frame;  // graphics thread only
   bool wideCanvasNoted = false;        // graphics thread only
 };
@@ -84,7 +87,7 @@ obs_properties_t* GetProperties(void*) {
 
 void VideoTick(void* data, float seconds) {
   auto* filter = static_cast<RidevuFilter*>(data);
-  filter->seconds.store(filter->seconds.load() + seconds);
+  if (filter->drawnOnce.load()) filter->seconds.store(filter->seconds.load() + seconds);
 }
 
 // The plugin works on 8-bit SDR video values: the filter draws its input in
@@ -124,6 +127,7 @@ void VideoRender(void* data, gs_effect_t*) {
       if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
       drawn = filter->frame->Render(target, width, height, changed ? &values : nullptr,
                                     filter->seconds.load());
+      filter->drawnOnce.store(true);
     } catch (...) {
       drawn = false;  // nothing may leave an OBS callback: the input passes through
     }
