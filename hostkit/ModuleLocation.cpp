@@ -11,6 +11,8 @@ namespace hostkit {
 
 #if defined(_WIN32)
 std::string ModulePathAt(const void* address) {
+  // A null address would name the program itself.
+  if (!address) return {};
   HMODULE module = nullptr;
   if (!GetModuleHandleExA(
           GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,

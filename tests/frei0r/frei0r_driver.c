@@ -664,7 +664,12 @@ static void case_refusing(const char* folder) {
 }
 
 static void case_no_gl(const char* folder) {
-  expect_pass_through(folder, 64, 32, "orvo_ridevu: no OpenGL 4.1 core context", "EGL");
+#if defined(_WIN32)
+  const char* api = "wglCreateContextAttribsARB";
+#else
+  const char* api = "EGL";
+#endif
+  expect_pass_through(folder, 64, 32, "orvo_ridevu: no OpenGL 4.1 core context", api);
 }
 
 /* The frame the plugin refuses (time 0.1) passes through unchanged; the

@@ -59,6 +59,9 @@ class ConversionPrograms : public orvo::test::GLTest {
     EXPECT_NE(program, 0u) << error;
     GLuint source = 0, vertexArray = 0;
     glGenTextures(1, &source);
+    // The programs read unit 0; a plugin frame earlier in the process leaves
+    // another unit active.
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  topDown.data());
