@@ -700,7 +700,11 @@ TEST_F(RidevuFilterTest, ModuleMakesThePluginFollowOBSsClock) {
 }
 
 TEST_F(RidevuFilterTest, ShutdownWithTheFilterAttachedEndsCleanly) {
-  ExpectChildTestPasses("DISABLED_ShutdownWithFilterAttachedChild", "");
+  // libobs itself logs a name it has already freed while it destroys the
+  // sources left after the modules' unload; the sanitizer's printf check
+  // would stop the child there, in libobs, before it reaches the filter.
+  ExpectChildTestPasses("DISABLED_ShutdownWithFilterAttachedChild",
+                        "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}check_printf=0\"");
 }
 
 }  // namespace
