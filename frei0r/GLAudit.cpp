@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "EffectPlugin.h"
 #include "HostSide.h"
 
 namespace orvo::frei0r {
@@ -22,7 +23,7 @@ unsigned LiveObjects(unsigned upTo = 4096) {
 }
 
 void Append(const char* event) {
-  const auto path = EnvironmentValue("ORVO_RIDEVU_GL_AUDIT");
+  const auto path = hostkit::EnvironmentValue("ORVO_RIDEVU_GL_AUDIT");
   if (!path || path->empty()) return;
   const unsigned live = LiveObjects();
   if (std::FILE* file = std::fopen(path->c_str(), "a")) {

@@ -103,12 +103,8 @@ bool CallerIsFfmpegFilter(const void* address) {
   return program.rfind("ffmpeg", 0) == 0 || program.rfind("ffplay", 0) == 0;
 }
 
-std::optional<std::string> EnvironmentValue(const char* name) {
-  return hostkit::EnvironmentValue(name);
-}
-
 void SetEnvironmentDefault(const char* name, const char* value) {
-  if (EnvironmentValue(name)) return;
+  if (hostkit::EnvironmentValue(name)) return;
 #if defined(_WIN32)
   SetEnvironmentVariableA(name, value);
   _putenv_s(name, value);

@@ -24,7 +24,6 @@ bool CallerIsFfmpegFilter(const void* address);
 // a statically linked host.
 bool CallerIsProgram(const void* address);
 
-std::optional<std::string> EnvironmentValue(const char* name);
 // Sets `name` unless it is set already.
 void SetEnvironmentDefault(const char* name, const char* value);
 
