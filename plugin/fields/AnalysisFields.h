@@ -79,6 +79,12 @@ class AnalysisFields {
   bool WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
                         unsigned placeholder, bool history);
 
+  // Whether the programs of the "fields" group (the inertia low-pass aside,
+  // which only large frames draw) have been drawn in this context, so that
+  // drawing them compiles nothing; marked after the group ran.
+  bool FieldProgramsDrawn() const;
+  void MarkFieldProgramsDrawn();
+
   // Outputs the main pass binds (texture names, 0 when absent):
   unsigned MaskFieldTexture() const;    // current smoothed target (unit 1)
   unsigned MotionFieldTexture() const;  // current motion target, 0 without motion (unit 3)

@@ -19,6 +19,20 @@ void AnalysisFields::RunFields(const FieldsInputs& in, const gl::ScreenQuad& qua
   }
 }
 
+bool AnalysisFields::FieldProgramsDrawn() const {
+  return maskProgram_.Drawn() && blurProgram_.Drawn() && smoothingProgram_.Drawn() &&
+         (!motionEnabled_ || motionProgram_.Drawn()) && physicsTermsProgram_.Drawn() &&
+         physicsProgram_.Drawn();
+}
+
+void AnalysisFields::MarkFieldProgramsDrawn() {
+  if (!rawField_.Exists()) return;  // the group did not run
+  for (gl::ShaderProgram* program : {&maskProgram_, &blurProgram_, &smoothingProgram_,
+                                     &physicsTermsProgram_, &physicsProgram_})
+    program->MarkDrawn();
+  if (motionEnabled_) motionProgram_.MarkDrawn();
+}
+
 void AnalysisFields::RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& quad) {
   MaskPassValues mask;
   mask.input = in.frameInput;

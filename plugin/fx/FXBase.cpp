@@ -105,7 +105,9 @@ FFResult FXBase::Init() {
     return memories_->CompilePrograms(VertexShaderText(), declarations + stateSource_,
                                       declarations + preSource_);
   };
-  return fields_->Init(compileMemories) ? FF_SUCCESS : FF_FAIL;
+  if (!fields_->Init(compileMemories)) return FF_FAIL;
+  PrepareAtSetUp();
+  return FF_SUCCESS;
 }
 
 // Every program first, then every target, then the shared intermediates.
@@ -125,10 +127,13 @@ void FXBase::Clean() {
   coldVariant_.reset();
   lastVariant_ = ~std::size_t{0};
   quietFrame_ = false;
+  lastParamValues_.clear();
+  previousFrameMoved_ = false;
   openingWarmed_ = false;
-  debrisWarmPending_ = false;
-  quietFrameMs_ = 0.0;
+  nextWarmUp_ = AheadStep::Done;
+  standInMs_ = 0.0;
   warmCostMs_ = -1.0;
+  cadence_ = orvo::fx::FrameCadence{};
   frame_.mainWidth = frame_.mainHeight = 0;
   // What belongs to a context rather than to an instance goes with the
   // context's last instance.
@@ -143,5 +148,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
   // framebuffers and vertex arrays are made per context as they are used.
   contexts_.Note();
   orvo::gl::DeleteWaitingNames();
-  return RenderFrame(frame, neutral.Host());
+  cadence_.FrameStarts();
+  const FFResult result = RenderFrame(frame, neutral.Host());
+  cadence_.FrameEnds();
+  return result;
 }

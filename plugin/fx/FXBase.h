@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
@@ -19,6 +20,7 @@
 #include "fx/diagnostics/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/ContextObjects.h"
+#include "fx/FrameCadence.h"
 #include "fx/WarmUpTargets.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
@@ -81,10 +83,12 @@ class FXBase : public ffglqs::Effect {
   // Compiling ahead (see WarmUpAfterMainDraw). Measured, the default: the
   // first frame draws every program a move can need once, a cold variant is
   // drawn by the full program and warmed on a quiet frame when that fits the
-  // frame. Always warms a cold variant on the next quiet frame (for tests);
+  // frame or the room the host leaves between frames. Always warms a cold variant on the next quiet frame (for tests);
   // Off compiles each program on the frame that first needs it.
   enum class WarmUps { Measured, Always, Off };
   void SetWarmUps(WarmUps mode) { warmUps_ = mode; }
+  // What warming a cold variant is expected to cost, in ms; below 0 when unknown.
+  double VariantWarmUpEstimateMs() const;
 
  protected:
   // Opt-ins an effect may call before Finalise.
@@ -130,14 +134,21 @@ class FXBase : public ffglqs::Effect {
 
   void DrawMainPass();
   orvo::gl::ShaderProgram& MainProgramForFrame();
+  // Whether a parameter's value or the frame's input or output size changed
+  // since the last call.
+  bool FrameMoved();
   // Defined in FrameStart.cpp.
   void ReadFrameParams();
   // Inside the main pass with its textures bound, after its draw: on an
-  // instance's first frame, the programs a move can need; on a quiet frame,
-  // the variant last drawn by the full program, when that fits the frame.
+  // instance's first frame, the full program and the blit; on the quiet frames
+  // after, the other programs a move can need, a step each; then the variant
+  // last drawn by the full program, when that fits (see WarmUpColdVariant).
   void WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current);
   void WarmUpOpening();
-  void WarmUpDebris();
+  void PrepareAtSetUp();
+  void WarmFieldPrograms(int fieldHeight);
+  bool WarmUpNextAhead();
+  bool WarmUpDebris();
   void WarmUpColdVariant();
   // Draws a main program once into the scratch target; its wall time in ms.
   double WarmMainProgram(orvo::gl::ShaderProgram& program);
@@ -172,13 +183,18 @@ class FXBase : public ffglqs::Effect {
   std::size_t lastVariant_ = ~std::size_t{0};          // the previous frame's choice
   orvo::fx::OutputPath lastPath_ = orvo::fx::OutputPath::Direct;
   bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
+  std::vector<float> lastParamValues_;  // then the output and input sizes
+  bool previousFrameMoved_ = false;
   WarmUps warmUps_ = WarmUps::Measured;
   bool openingWarmed_ = false;
-  bool debrisWarmPending_ = false;  // the debris programs wait for a quiet frame
+  // What the opening leaves to quiet frames, in order.
+  enum class AheadStep { Stab, Debris, Done };
+  AheadStep nextWarmUp_ = AheadStep::Done;
   bool openingThisFrame_ = false;  // this frame drew the opening's warm-ups
   std::chrono::steady_clock::time_point frameStart_;
-  double quietFrameMs_ = 0.0;  // the last quiet frame, from its start to after the main draw
-  double warmCostMs_ = -1.0;   // the last main-program warm-up; below 0 when none yet
+  double standInMs_ = 0.0;     // frame time the full program stood in for a cold variant
+  double warmCostMs_ = -1.0;   // the last variant warm-up step; below 0 when none yet
+  orvo::fx::FrameCadence cadence_;  // frame calls and the idle time between them
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
   orvo::gl::ContextUse contexts_;  // the contexts this instance was set up or drew in

@@ -1,5 +1,7 @@
 #include "fx/MainVariants.h"
 
+#include <algorithm>
+
 #include "fx/SamplerUnits.h"
 #include "gl/Report.h"
 #include "gl/ShaderText.h"
@@ -86,6 +88,12 @@ void MainVariants::FinishPending(std::size_t index) {
     AssignSamplerUnits(program);
   else
     failed_[index] = true;
+}
+
+double MainVariants::MeasuredWarmUpMs() const {
+  double most = -1.0;
+  for (const gl::ShaderProgram& program : programs_) most = std::max(most, program.WarmUpMs());
+  return most;
 }
 
 void MainVariants::Release() {

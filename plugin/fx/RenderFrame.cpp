@@ -126,6 +126,7 @@ void FXBase::RunFields() {
   in.aspYX =
       static_cast<float>(f.viewportHeight) / static_cast<float>(std::max(1, f.viewportWidth));
   fields_->RunFields(in, quad_);
+  fields_->MarkFieldProgramsDrawn();
   RestoreOutputViewport();
   glUseProgram(0);
   AfterFields();
@@ -229,13 +230,16 @@ void FXBase::DrawMainPass() {
   orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();
+  // A program's first draw is where drivers such as llvmpipe compile its
+  // machine code: its cost tells what warming a variant ahead would take.
+  const bool compiles = !program.Drawn();
+  const auto drawStart = std::chrono::steady_clock::now();
   quad_.Draw();
+  if (compiles)
+    program.RecordFirstDraw(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
+            .count());
   program.MarkDrawn();
-  if (quietFrame_) {
-    quietFrameMs_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart_)
-            .count();
-  }
   AfterMainDraw();
   WarmUpAfterMainDraw(program);
 }

@@ -20,11 +20,11 @@ FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
     DeInitGL();
     return FF_FAIL;
   }
+  viewport_ = *viewport;  // Init may size what it makes by it
   if (Init() != FF_SUCCESS) {
     DeInitGL();
     return FF_FAIL;
   }
-  viewport_ = *viewport;
   return FF_SUCCESS;
 }
 

@@ -165,12 +165,15 @@ TEST_F(GLRoundTripsTest, AFrameAsksEachPieceOfHostStateOnce) {
     rig.Set("Render_Scale", c.renderScale);
     rig.Set("Material", c.material);
     rig.Set("Debris", 1.0f);
-    // Warm frames make what is made on first use; the counted one is steady.
-    for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(rig.Render(card, frame / 30.0), FF_SUCCESS);
+    // Warm frames make what is made on first use, the warm-ups on their
+    // fixed schedule (the stabiliser, the debris programs, the frame's
+    // variant, then its first use); the counted one is steady.
+    rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+    for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(rig.Render(card, frame / 30.0), FF_SUCCESS);
     std::map<std::string, int> questions;
     {
       CountedFrame counted;
-      ASSERT_EQ(rig.Process(0.1), FF_SUCCESS);
+      ASSERT_EQ(rig.Process(0.2), FF_SUCCESS);
       questions = Questions();
     }
     int total = 0;

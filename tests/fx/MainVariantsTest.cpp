@@ -191,9 +191,9 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
 
 // A short show: moves into the relief, the motion reveal, debris and a
 // reduced render scale. With programs compiled ahead (the first frame draws
-// the full program and the history program once, the next quiet frame the
-// debris programs; a move's cold
-// variant is drawn by the full program and warmed on the next quiet frame),
+// the full program, the first quiet frame the stabiliser and the history
+// program, the next quiet frame the debris programs; a move's cold variant is
+// drawn by the full program and warmed on a later quiet frame),
 // every frame equals the one drawn with each program compiled on first use.
 // Returns the number of failed checks, with the reasons on standard error.
 int CompiledAheadShow() {
@@ -203,7 +203,7 @@ int CompiledAheadShow() {
     int frames;
   };
   const std::vector<Step> show = {{{}, 2},
-                                  {{{"Studio_3D", 0.7f}}, 2},
+                                  {{{"Studio_3D", 0.7f}}, 3},
                                   {{{"Motion_Mode", 1.0f}}, 2},
                                   {{{"Scope", 1.0f}, {"Debris", 1.0f}, {"Material", 9.0f}}, 3},
                                   {{{"Material", 0.0f}, {"Render_Scale", 3.0f}}, 2}};
@@ -243,9 +243,10 @@ int CompiledAheadShow() {
   play(rig, [&](int step, int i) {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
-    // The debris programs are drawn ahead on the first quiet frame.
-    if (step == 0 && i == 0) check(!rig.Effect().Debris().ProgramsReady(), "debris built early");
-    if (step == 0 && i == 1) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
+    // The stabiliser is drawn ahead on the first quiet frame, the debris
+    // programs on the next one (a move's first frame is not quiet).
+    if (step == 0 && i == 1) check(!rig.Effect().Debris().ProgramsReady(), "debris built early");
+    if (step == 1 && i == 1) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
     // The full program draws the first frame and stands in for every variant:
     // no variant is built beside it.
     if (step == 0 && i == 0)
@@ -259,6 +260,8 @@ int CompiledAheadShow() {
       check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr,
             "variant drawn on the move");
     if (step == 1 && i == 1)
+      check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr, "variant warmed with debris");
+    if (step == 1 && i == 2)
       check(rig.Effect().MainVariantPrograms().Warm(relief) != nullptr, "variant not warmed");
     ++frame;
   });

@@ -30,6 +30,9 @@ GLuint PrimitivesOfOneFrame(DirectRig& rig, const Image& input, double time) {
 }
 
 TEST_F(SecondInstance, ItsFirstFrameDrawsNothingAhead) {
+  // The first instance plays its whole opening: the first frame, then the
+  // two quiet frames that draw the stabiliser and the debris programs ahead.
+  constexpr int kFirstFrames = 3;
   using Values = std::vector<std::pair<const char*, float>>;
   struct Case {
     const char* name;
@@ -50,7 +53,7 @@ TEST_F(SecondInstance, ItsFirstFrameDrawsNothingAhead) {
     auto first = std::make_unique<DirectRig>(48, 27);
     ASSERT_TRUE(first->Ok());
     for (const auto& [name, value] : c.first) first->Set(name, value);
-    for (int frame = 0; frame < 2; ++frame)
+    for (int frame = 0; frame < kFirstFrames; ++frame)
       ASSERT_EQ(first->Render(card, frame / 60.0), FF_SUCCESS);
 
     // What the frame itself draws: an instance that compiles nothing ahead.

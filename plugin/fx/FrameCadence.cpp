@@ -1,0 +1,41 @@
+#include "fx/FrameCadence.h"
+
+#include <algorithm>
+
+namespace orvo::fx {
+namespace {
+
+double Ms(FrameCadence::Clock::duration d) {
+  return std::max(0.0, std::chrono::duration<double, std::milli>(d).count());
+}
+
+}  // namespace
+
+void FrameCadence::FrameStartsAt(Clock::time_point now) {
+  if (ended_) gapsMs_[gaps_++ % kKept] = Ms(now - lastEnd_);
+  lastStart_ = now;
+  started_ = true;
+  ended_ = false;
+}
+
+void FrameCadence::FrameEndsAt(Clock::time_point now) {
+  if (!started_) return;
+  framesMs_[frames_++ % kKept] = Ms(now - lastStart_);
+  lastEnd_ = now;
+  started_ = false;
+  ended_ = true;
+}
+
+double FrameCadence::RoomMs() const {
+  return gaps_ < kKept ? 0.0 : *std::min_element(gapsMs_.begin(), gapsMs_.end());
+}
+
+double FrameCadence::FrameMs() const {
+  return frames_ < kKept ? 0.0 : *std::min_element(framesMs_.begin(), framesMs_.end());
+}
+
+double FrameCadence::LastFrameMs() const {
+  return frames_ == 0 ? 0.0 : framesMs_[(frames_ - 1) % kKept];
+}
+
+}  // namespace orvo::fx
