@@ -36,7 +36,8 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 // The clip from 1 s on, where the figure moves; frame n at 30 fps.
 double ClipTime(long frame) { return 1.0 + static_cast<double>(frame) / 30.0; }
 
-constexpr int kWarmFrames = 3;  // fields warm, variants linked
+constexpr int kWarmFrames = 3;  // fields warm
+constexpr int kMostStandInFrames = 60;
 constexpr int kDebrisWarm = 6;  // pieces born and flying
 
 // The roofline pass: kRooflineFS over the frame, reading the given input
@@ -110,7 +111,14 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
   bool ok = true;
   // llvmpipe compiles a program's machine code at its first draws: the
   // warm-up frames (and roofline draws) keep that out of the figures.
-  for (const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames; frame < warm; ++frame) {
+  // Then until the frame's variant is warm: a host that renders as fast as
+  // it can has the full program stand in for it for a few frames first.
+  const auto variantWarm = [&rig] {
+    auto& variants = rig.Effect().MainVariantPrograms();
+    return !variants.Enabled() || variants.Warm(rig.Effect().MainFeaturesForFrame()) != nullptr;
+  };
+  const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames;
+  for (; frame < warm || (!variantWarm() && frame < warm + kMostStandInFrames); ++frame) {
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;
     if (roofline && roofline->Ok()) roofline->Draw(rig.Effect().LastFrame().input.Handle);
@@ -148,6 +156,7 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     state.counters["main_per_roofline"] = mainSum / rooflineSum;
   }
   state.counters["variant"] = static_cast<double>(rig.Effect().MainFeaturesForFrame().Index());
+  state.counters["variant_warm"] = variantWarm() ? 1.0 : 0.0;
 }
 
 // The roofline alone, the demo picture as its input.

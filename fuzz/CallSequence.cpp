@@ -152,14 +152,18 @@ FFUInt32 AnyExtent(Reader& in) {
   }
 }
 
-FFGLViewportStruct AnyViewport(Reader& in) {
+FFUInt32 Capped(FFUInt32 extent, unsigned maxExtent) {
+  return maxExtent > 0 && extent > maxExtent && extent <= 65535u ? maxExtent : extent;
+}
+
+FFGLViewportStruct AnyViewport(Reader& in, unsigned maxExtent) {
   FFGLViewportStruct v{};
   if (in.ConsumeBool()) {
     v.x = in.ConsumeIntegralInRange<FFUInt32>(0, 8);
     v.y = in.ConsumeIntegralInRange<FFUInt32>(0, 8);
   }
-  v.width = AnyExtent(in);
-  v.height = AnyExtent(in);
+  v.width = Capped(AnyExtent(in), maxExtent);
+  v.height = Capped(AnyExtent(in), maxExtent);
   return v;
 }
 
@@ -190,10 +194,10 @@ FFGLTextureStruct* AnyTexture(Reader& in, Blocks& blocks, const HostSide& host) 
     t.Width = t.HardwareWidth = 32;
     t.Height = t.HardwareHeight = 18;
   } else {
-    t.Width = AnyExtent(in);
-    t.Height = AnyExtent(in);
-    t.HardwareWidth = AnyExtent(in);
-    t.HardwareHeight = AnyExtent(in);
+    t.Width = Capped(AnyExtent(in), host.maxExtent);
+    t.Height = Capped(AnyExtent(in), host.maxExtent);
+    t.HardwareWidth = Capped(AnyExtent(in), host.maxExtent);
+    t.HardwareHeight = Capped(AnyExtent(in), host.maxExtent);
   }
   return blocks.Make(t);
 }
@@ -252,7 +256,7 @@ FFMixed AnyInput(Reader& in, FFUInt32 code, Blocks& blocks, const HostSide& host
       return m;
     }
     case FF_INSTANTIATE_GL:
-    case FF_RESIZE: m.PointerValue = blocks.Make(AnyViewport(in)); return m;
+    case FF_RESIZE: m.PointerValue = blocks.Make(AnyViewport(in, host.maxExtent)); return m;
     case FF_PROCESS_OPENGL: m.PointerValue = AnyFrame(in, blocks, host); return m;
     case FF_SET_TIME: m.PointerValue = blocks.Make(AnyDouble(in)); return m;
     case FF_SET_BEATINFO:
@@ -315,7 +319,8 @@ void RunCallSequence(const std::uint8_t* data, std::size_t size, const HostSide&
     const FFMixed input = AnyInput(in, code, blocks, host);
     // The GL viewport the frame call finds (read without a context too); at
     // most 2048 wide and high, so that a frame stays a fraction of a second.
-    const FFGLViewportStruct v = code == FF_PROCESS_OPENGL ? AnyViewport(in) : FFGLViewportStruct{};
+    const FFGLViewportStruct v =
+        code == FF_PROCESS_OPENGL ? AnyViewport(in, host.maxExtent) : FFGLViewportStruct{};
     if (host.hasContext && code == FF_PROCESS_OPENGL) {
       glBindFramebuffer(GL_FRAMEBUFFER, host.framebuffer);
       glViewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y),

@@ -19,6 +19,10 @@ struct HostSide {
   unsigned framebuffer = 0;   // the host's RGBA16F framebuffer, 32x18
   // Called after every frame the plugin reported as drawn.
   void (*checkOutput)() = nullptr;
+  // Above 0, viewport extents from there up to 65535 (sizes a GL could make)
+  // are handed over as this, so that frames stay small; larger ones, which
+  // no GL makes, still reach the plugin as they are.
+  unsigned maxExtent = 0;
 };
 
 // Makes the calls the bytes describe; every instance still alive at the end is

@@ -4,11 +4,21 @@
 // premultiplied colour, and once the sequence has let go of its instances
 // every GL object the plugin made must be gone: the driver's memory is out of
 // the leak checker's sight.
+//
+// Two settings (ORVO_FUZZ_GL). "fast", the default: one instance, set up and
+// played through its opening before the first input, stays alive for the run,
+// so that an input's instances find every program linked and drawn, and
+// viewport and texture extents are at most 64; an input then costs its own
+// frames, not the driver's compiles, and thousands run a minute. "full":
+// nothing is kept between inputs (each input pays for linking and compiling
+// every program it draws) and extents go up to what GL makes, frames up to
+// 2048 x 2048; far slower, it reaches the warm-up and the large-frame paths.
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +26,8 @@
 #include "CallSequence.h"
 #include "GLContext.h"
 #include "support/GLNames.h"
+
+extern "C" FFMixed plugMain(FFUInt32 functionCode, FFMixed inputValue, FFInstanceID instanceID);
 
 namespace {
 
@@ -25,8 +37,47 @@ constexpr int kH = 18;
 struct Host {
   std::unique_ptr<hostkit::GLContext> context;
   orvo::fuzz::HostSide side;
-  orvo::test::GLNames names;  // the host's own objects
+  orvo::test::GLNames names;  // the host's own objects, and the kept instance's
 };
+
+bool FullSetting() {
+  const char* setting = std::getenv("ORVO_FUZZ_GL");
+  if (!setting || std::strcmp(setting, "fast") == 0) return false;
+  if (std::strcmp(setting, "full") == 0) return true;
+  std::fprintf(stderr, "ORVO_FUZZ_GL is \"%s\": give fast or full\n", setting);
+  std::exit(2);
+}
+
+// An instance set up as a host would and played through its opening frames
+// (the first frame, then the quiet frames that draw the other programs a
+// move can need), kept for the run.
+void KeepWarmInstance(const orvo::fuzz::HostSide& side) {
+  FFGLViewportStruct viewport{0, 0, kW, kH};
+  FFMixed in{};
+  in.PointerValue = &viewport;
+  const FFMixed instance = plugMain(FF_INSTANTIATE_GL, in, nullptr);
+  if (!instance.PointerValue || instance.UIntValue == FF_FAIL) {
+    std::fprintf(stderr, "the kept instance did not set up\n");
+    std::abort();
+  }
+  FFGLTextureStruct texture{kW, kH, kW, kH, side.inputTexture};
+  FFGLTextureStruct* inputs[] = {&texture};
+  ProcessOpenGLStruct frame{1, inputs, side.framebuffer};
+  for (int i = 0; i < 6; ++i) {
+    double time = i / 30.0;
+    FFMixed timeIn{};
+    timeIn.PointerValue = &time;
+    plugMain(FF_SET_TIME, timeIn, instance.PointerValue);
+    FFMixed frameIn{};
+    frameIn.PointerValue = &frame;
+    glBindFramebuffer(GL_FRAMEBUFFER, side.framebuffer);
+    glViewport(0, 0, kW, kH);
+    if (plugMain(FF_PROCESS_OPENGL, frameIn, instance.PointerValue).UIntValue != FF_SUCCESS) {
+      std::fprintf(stderr, "the kept instance did not draw\n");
+      std::abort();
+    }
+  }
+}
 
 void CheckOutput() {
   std::vector<float> rgba(kW * kH * 4);
@@ -86,6 +137,10 @@ Host& TheHost() {
     h.side.inputTexture = texture;
     h.side.framebuffer = framebuffer;
     h.side.checkOutput = CheckOutput;
+    if (!FullSetting()) {
+      h.side.maxExtent = 64;
+      KeepWarmInstance(h.side);
+    }
     h.names = orvo::test::GLNames::Live();
     return h;
   }();

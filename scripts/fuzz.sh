@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the two libFuzzer targets for plugMain with clang (ASan, UBSan, LSan
-# on) in build-fuzz and runs each for SECONDS (default 60), starting from the
-# seed corpus in fuzz/corpus. New inputs go to build-fuzz/corpus-*; a finding
-# is written to build-fuzz/findings/ and fails the script.
+# on) in build-fuzz and runs each for SECONDS (default 60), the GL target's
+# full setting for half as long besides, starting from the seed corpus in
+# fuzz/corpus. New inputs go to build-fuzz/corpus-*; a finding is written to
+# build-fuzz/findings/ and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -24,10 +25,17 @@ export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitize/lsan.supp:print_suppressions=0
 mkdir -p "$build/findings"
-for target in plugmain_gl plugmain_nocontext; do
-  corpus="$build/corpus-$target"
+# The GL target runs in its two settings (fuzz/PlugMainGLFuzz.cpp): "fast" for
+# SECONDS, small frames with the programs kept warm, then "full" for half as
+# long, every input in a fresh program cache with frames up to 2048 x 2048.
+# Each keeps a corpus of its own: the full setting would spend its time
+# replaying what the fast one found.
+for run in plugmain_gl:fast:$seconds plugmain_gl:full:$((seconds / 2)) plugmain_nocontext::$seconds; do
+  IFS=: read -r target setting run_seconds <<<"$run"
+  name=$target${setting:+-$setting}
+  corpus="$build/corpus-$name"
   mkdir -p "$corpus"
-  echo "== fuzz_$target for ${seconds}s"
+  echo "== fuzz_$target ${setting:+($setting) }for ${run_seconds}s"
   # -timeout: a frame at the largest viewport under the sanitizers takes a
   # second or two, more on a busy machine; a minute means a hang.
   # With a context, leaks are looked for at exit only: llvmpipe keeps memory
@@ -37,15 +45,15 @@ for target in plugmain_gl plugmain_nocontext; do
   per_input_leaks=1
   [ "$target" = plugmain_gl ] && per_input_leaks=0
   rc=0
-  "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus -max_total_time="$seconds" -timeout=60 \
-    -detect_leaks=$per_input_leaks \
-    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
-    >"$build/fuzz_$target.log" 2>&1 || rc=$?
+  ORVO_FUZZ_GL=${setting:-fast} "$build/fuzz/fuzz_$target" "$corpus" fuzz/corpus \
+    -max_total_time="$run_seconds" -timeout=60 -detect_leaks=$per_input_leaks \
+    -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/findings/$name-" \
+    >"$build/fuzz_$name.log" 2>&1 || rc=$?
   grep -E "^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units|SUMMARY)" \
-    "$build/fuzz_$target.log" || true
+    "$build/fuzz_$name.log" || true
   if [ "$rc" -ne 0 ]; then
-    tail -n 60 "$build/fuzz_$target.log" >&2
-    echo "fuzz_$target found a fault; see $build/fuzz_$target.log and $build/findings/" >&2
+    tail -n 60 "$build/fuzz_$name.log" >&2
+    echo "fuzz_$target ${setting:+($setting) }found a fault; see $build/fuzz_$name.log and $build/findings/" >&2
     exit 1
   fi
 done

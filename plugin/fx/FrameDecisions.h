@@ -4,7 +4,12 @@
 
 namespace orvo::fx {
 
-inline constexpr int kFieldWidth = 480;
+// The analysis fields' width. The fuzzing build narrows it (ORVO_FIELD_WIDTH),
+// so that a frame costs milliseconds there; everything else uses 480.
+#ifndef ORVO_FIELD_WIDTH
+#define ORVO_FIELD_WIDTH 480
+#endif
+inline constexpr int kFieldWidth = ORVO_FIELD_WIDTH;
 // 3840 x 2160: "Auto" renders larger outputs at this pixel count.
 inline constexpr double kAutoScalePixels = 8294400.0;
 // Above this many render pixels the inertia low-pass is computed once per frame.
@@ -15,7 +20,7 @@ inline constexpr double kLargeFramePixels = 4000000.0;
 // sampled over the whole frame alike, at a cost that stays bounded.
 inline constexpr int kMaxFieldHeight = 1024;
 
-// max(16, round(480 * H / W)) up to kMaxFieldHeight, halves away from zero;
+// max(16, round(kFieldWidth * H / W)) up to kMaxFieldHeight, halves away from zero;
 // W and H at least 1.
 int FieldHeightFor(unsigned viewportWidth, unsigned viewportHeight);
 
