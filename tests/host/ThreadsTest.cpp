@@ -115,7 +115,10 @@ std::string ChurnOnThisThread(int cycles, std::atomic<int>* ready) {
   }
   ++*ready;
   while (ready->load() < 2) std::this_thread::yield();
-  const FFGLViewportStruct viewport{0, 0, kWidth, kHeight};
+  // The viewport with the smallest analysis fields (480 x 16): set-up makes
+  // an instance's field targets, and a cycle should cost what the registry
+  // does, not what allocating targets does.
+  const FFGLViewportStruct viewport{0, 0, 480, 16};
   std::string failure;
   for (int cycle = 0; cycle < cycles && failure.empty(); ++cycle) {
     const FFMixed made = Plugin().CallWithPointer(FF_INSTANTIATE_GL, &viewport);

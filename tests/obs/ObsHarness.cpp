@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -95,6 +96,7 @@ struct Capture {
   obs_source_t* source = nullptr;
   gs_texrender_t* texrender = nullptr;
   gs_stagesurf_t* stage = nullptr;
+  std::optional<bool> parentIsFigure;  // the harness's figure source
   std::mutex mutex;
   std::condition_variable arrived;
   std::vector<CapturedFrame> frames;
@@ -136,7 +138,11 @@ void CaptureRender(void* data, gs_effect_t*) {
   CapturedFrame frame;
   frame.width = width;
   frame.height = height;
-  if (std::string(obs_source_get_id(parent)) == "orvo_test_figure")
+  // The parent's kind is read once: at shutdown libobs frees a source's id
+  // while its render thread may still be drawing the source.
+  if (!capture->parentIsFigure)
+    capture->parentIsFigure = std::string(obs_source_get_id(parent)) == "orvo_test_figure";
+  if (*capture->parentIsFigure)
     frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
   gs_texrender_reset(capture->texrender);
   if (!gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
