@@ -15,6 +15,7 @@
 
 #include "gl/ProgramCache.h"
 #include "support/DirectRig.h"
+#include "support/MainFeatureBlocks.h"
 
 namespace orvo::test {
 namespace {
@@ -43,17 +44,6 @@ struct Setting {
   int width = 64, height = 36;
   bool keyed = false;
 };
-
-// The blocks kept, the nine-tap inertia low-pass when inertia is on.
-constexpr fx::MainFeatures Blocks(bool inertia, bool relief, bool reveal, bool volume) {
-  fx::MainFeatures m;
-  m.inertia = inertia;
-  m.inertiaField = false;
-  m.relief = relief;
-  m.reveal = reveal;
-  m.volume = volume;
-  return m;
-}
 
 const std::vector<Setting>& Settings() {
   static const std::vector<Setting> settings = {

@@ -10,6 +10,7 @@
 
 #include "fx/FrameCadence.h"
 #include "support/DirectRig.h"
+#include "support/MainFeatureBlocks.h"
 
 namespace orvo::test {
 namespace {
@@ -50,16 +51,6 @@ TEST(FrameCadence, TakesTheShortestOfTheLastGapsAndCalls) {
 
 class StandInWarmUp : public GLTest {};
 
-fx::MainFeatures Blocks(bool relief, bool volume) {
-  fx::MainFeatures m;
-  m.inertia = true;
-  m.inertiaField = false;
-  m.relief = relief;
-  m.reveal = false;
-  m.volume = volume;
-  return m;
-}
-
 struct Host {
   const Image card = TestCard(48, 27);
   double time = 0.0;
@@ -95,7 +86,7 @@ TEST_F(StandInWarmUp, WarmsWhenTheHostLeavesRoomInTheFirstAndASecondInstance) {
   ASSERT_TRUE(first.Ok());
   for (int frame = 0; frame < 3; ++frame) ASSERT_EQ(host.Frame(first), FF_SUCCESS);
   first.Set("Studio_3D", 0.5f);
-  const fx::MainFeatures relief = Blocks(true, false);
+  const fx::MainFeatures relief = Blocks(true, true, false, false);
   ASSERT_EQ(host.Frame(first), FF_SUCCESS);
   EXPECT_EQ(first.Effect().MainVariantPrograms().Warm(relief), nullptr) << "compiled on the move";
   // Room is known after three gaps; the step follows on that quiet frame.
@@ -108,7 +99,7 @@ TEST_F(StandInWarmUp, WarmsWhenTheHostLeavesRoomInTheFirstAndASecondInstance) {
   DirectRig second(48, 27);
   ASSERT_TRUE(second.Ok());
   second.Set("Volume_3D", 0.5f);
-  const fx::MainFeatures volume = Blocks(false, true);
+  const fx::MainFeatures volume = Blocks(true, false, false, true);
   ASSERT_EQ(host.Frame(second), FF_SUCCESS);
   EXPECT_EQ(second.Effect().MainVariantPrograms().Warm(volume), nullptr) << "compiled on the move";
   EXPECT_GT(host.FramesUntilWarmWithRoom(second, volume, 8), 0) << "second instance";
@@ -119,7 +110,7 @@ TEST_F(StandInWarmUp, WarmsWithoutRoomOnceTheStandInHasCostEnough) {
   DirectRig rig(48, 27);
   ASSERT_TRUE(rig.Ok());
   rig.Set("Studio_3D", 0.5f);
-  const fx::MainFeatures relief = Blocks(true, false);
+  const fx::MainFeatures relief = Blocks(true, true, false, false);
   ASSERT_EQ(host.Frame(rig), FF_SUCCESS);
   // Back to back there is no room: the variant waits until the frames drawn
   // by the stand-in add up to several times the expected warm-up, then warms.
