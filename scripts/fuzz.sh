@@ -12,7 +12,7 @@ scripts/install-deps.sh --fuzz
 build=${BUILD_DIR:-build-fuzz}
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_FUZZ=ON \
   -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_TOOLS=OFF -DORVO_BUILD_BENCH=OFF
-cmake --build "$build" -j2 --target fuzz_plugmain_gl fuzz_plugmain_nocontext
+cmake --build "$build" -j"$(nproc)" --target fuzz_plugmain_gl fuzz_plugmain_nocontext
 
 export MESA_GL_VERSION_OVERRIDE=4.1 MESA_GLSL_VERSION_OVERRIDE=410
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

@@ -41,7 +41,7 @@ case "$mode" in
     build=${BUILD_DIR:-build}
     rm -rf "$build"
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON
-    cmake --build "$build" -j2
+    cmake --build "$build" -j"$(nproc)"
     ctest --test-dir "$build" --output-on-failure -j2
     ;;
   --sanitize)
@@ -52,7 +52,7 @@ case "$mode" in
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_SANITIZE=ON \
       -DORVO_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-    cmake --build "$build" -j2
+    cmake --build "$build" -j"$(nproc)"
     supp="$PWD/tests/sanitize/lsan.supp"
     # intercept_tls_get_addr=0: the run-time of GCC 12 and clang 14 takes a dynamic
     # TLS block that lands 16 bytes past a page boundary for one with glibc 2.19's
