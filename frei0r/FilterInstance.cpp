@@ -88,8 +88,8 @@ void FilterInstance::SetValue(int index, const void* value, TextForm form) {
     // only what the host gave as text.
     const std::optional<std::string> text = TextGiven(value, form);
     if (!text || !Printable(*text)) {
-      Refuse(index, param.ffgl.name + ": the value given is not text; it takes " +
-                        AllowedValues(param));
+      Refuse(index,
+             param.ffgl.name + ": the value given is not text; it takes " + AllowedValues(param));
       return;
     }
     if (!FfglFromText(param, *text, &ffgl, &error)) {

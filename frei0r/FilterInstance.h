@@ -73,12 +73,12 @@ class FilterInstance {
   double firstTime_ = 0.0;
 
   std::mutex valuesMutex_;
-  std::vector<float> values_;          // FFGL values, as the plugin will get them
-  std::vector<bool> changed_;          // not yet sent to the plugin
-  std::vector<bool> refusing_;         // a refusal said, no value taken since
-  std::vector<std::string> noted_;     // the last value taken with a note
-  std::size_t gstreamerPass_ = 0;      // parameters of GStreamer's construction pass seen
-  std::vector<std::string> labels_;    // storage of the labels GetValue hands out
+  std::vector<float> values_;        // FFGL values, as the plugin will get them
+  std::vector<bool> changed_;        // not yet sent to the plugin
+  std::vector<bool> refusing_;       // a refusal said, no value taken since
+  std::vector<std::string> noted_;   // the last value taken with a note
+  std::size_t gstreamerPass_ = 0;    // parameters of GStreamer's construction pass seen
+  std::vector<std::string> labels_;  // storage of the labels GetValue hands out
 
   std::string unusable_;
 

@@ -66,8 +66,8 @@ bool OrderWatch::Sliced(const void* instance, int width, int height, double time
     // Strips of one frame move input and output by the same whole strips; a
     // frame drawn again (an editor's still picture) comes in buffers of its
     // own, which seldom move both alike; two frames so make it sure.
-    strip = frameBytes > 0 && moved != 0 && output - mine.out == moved &&
-            moved % frameBytes == 0 && std::abs(moved / frameBytes) < 256;
+    strip = frameBytes > 0 && moved != 0 && output - mine.out == moved && moved % frameBytes == 0 &&
+            std::abs(moved / frameBytes) < 256;
   }
   const bool newFrame = strip && !(mine.stripped && mine.strippedAt == time);
   if (newFrame) {
