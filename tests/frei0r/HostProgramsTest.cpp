@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/DemoClip.h"
@@ -357,6 +358,8 @@ TEST_F(HostPrograms, MeltParallelRenderingIsNamedOnce) {
 // property nothing is said.
 TEST_F(HostPrograms, MeltSliceThreadsAreNamedOnce) {
   ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  // MLT makes at most one strip per processor.
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: MLT makes no strips";
   struct Case {
     const char* threads;
     std::size_t lines;
