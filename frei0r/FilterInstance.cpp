@@ -16,6 +16,15 @@ bool Printable(const std::string& text) {
   return true;
 }
 
+// The text of a string parameter's value in the form it came in; nothing
+// when that memory cannot be read (a careless host) or holds no text.
+std::optional<std::string> TextGiven(const void* value, FilterInstance::TextForm form) {
+  if (form == FilterInstance::TextForm::Text) return ReadTextSafely(value);
+  const std::optional<const void*> pointer = ReadPointerSafely(value);
+  if (!pointer || !*pointer) return std::nullopt;
+  return ReadTextSafely(*pointer);
+}
+
 }  // namespace
 
 FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width, int height,
@@ -26,26 +35,46 @@ FilterInstance::FilterInstance(const std::vector<Frei0rParam>& params, int width
       secondsPerTimeUnit_(secondsPerTimeUnit),
       values_(params.size()),
       changed_(params.size(), false),
-      rejected_(params.size()),
+      refusing_(params.size(), false),
+      noted_(params.size()),
       labels_(params.size()) {
   for (std::size_t i = 0; i < params.size(); ++i) values_[i] = params[i].ffgl.defaultValue;
 }
 
 FilterInstance::~FilterInstance() = default;
 
-void FilterInstance::Reject(int index, const std::string& valueText, const std::string& why) {
-  Say(index, valueText, why + "; " + params_[index].ffgl.name + " stays as it was");
+void FilterInstance::Refuse(int index, const std::string& why) {
+  // Hosts such as MLT set every parameter before every frame, and editors
+  // such as Pitivi send every keystroke: one line until a value is taken.
+  if (refusing_[index]) return;
+  refusing_[index] = true;
+  noted_[index].clear();
+  std::fprintf(stderr, "orvo_ridevu: %s; %s stays as it was\n", why.c_str(),
+               params_[index].ffgl.name.c_str());
 }
 
-void FilterInstance::Say(int index, const std::string& valueText, const std::string& line) {
-  // Hosts such as MLT set every parameter before every frame: one line per
-  // value, not one per frame.
-  if (rejected_[index] == valueText) return;
-  rejected_[index] = valueText;
-  std::fprintf(stderr, "orvo_ridevu: %s\n", line.c_str());
+void FilterInstance::Accept(int index, const std::string& valueText, const std::string& note) {
+  refusing_[index] = false;
+  if (note.empty()) {
+    noted_[index].clear();
+    return;
+  }
+  if (noted_[index] == valueText) return;
+  noted_[index] = valueText;
+  std::fprintf(stderr, "orvo_ridevu: %s\n", note.c_str());
 }
 
-void FilterInstance::SetValue(int index, const void* value) {
+FilterInstance::TextForm FilterInstance::GstreamerTextForm(int index) {
+  std::lock_guard<std::mutex> lock(valuesMutex_);
+  if (gstreamerPass_ < params_.size() && static_cast<std::size_t>(index) == gstreamerPass_) {
+    ++gstreamerPass_;
+    return TextForm::PointerToText;
+  }
+  gstreamerPass_ = params_.size();
+  return TextForm::Text;
+}
+
+void FilterInstance::SetValue(int index, const void* value, TextForm form) {
   if (index < 0 || static_cast<std::size_t>(index) >= params_.size() ||
       static_cast<std::size_t>(index) >= values_.size() || !value)
     return;
@@ -54,38 +83,30 @@ void FilterInstance::SetValue(int index, const void* value) {
   float ffgl = 0.0f;
   std::string error;
   if (param.kind == ParamKind::Option) {
-    // GStreamer passes the text itself on a property change and, depending
-    // on its version, at construction too; MLT and FFmpeg pass a pointer to
-    // it. The text as given is tried first, then what it points at: a pointer's
-    // bytes never spell an option, and no unreadable memory is touched.
-    const std::optional<std::string> direct = ReadTextSafely(value);
-    if (!(direct && FfglFromText(param, *direct, &ffgl, nullptr))) {
-      std::optional<std::string> pointed;
-      if (const auto pointer = ReadPointerSafely(value); pointer && *pointer)
-        pointed = ReadTextSafely(*pointer);
-      const std::string given = pointed && Printable(*pointed) ? *pointed
-                                : direct && Printable(*direct) ? *direct
-                                                               : std::string();
-      if (!pointed || !FfglFromText(param, *pointed, &ffgl, &error)) {
-        if (error.empty()) FfglFromText(param, given, &ffgl, &error);
-        Reject(index, given, error);
-        return;
-      }
+    // Only the form the host gave is read: a pointer's own bytes are never
+    // taken for text (0x30 0x00 would read as option 0), and a line quotes
+    // only what the host gave as text.
+    const std::optional<std::string> text = TextGiven(value, form);
+    if (!text || !Printable(*text)) {
+      Refuse(index,
+             param.ffgl.name + ": the value given is not text; it takes " + AllowedValues(param));
+      return;
     }
-    rejected_[index].clear();
+    if (!FfglFromText(param, *text, &ffgl, &error)) {
+      Refuse(index, error);
+      return;
+    }
+    Accept(index, *text, {});
   } else {
     const double number = *static_cast<const double*>(value);
     std::string note;
     std::ostringstream text;
     text << number;
     if (!FfglFromNumber(param, number, &ffgl, &error, &note)) {
-      Reject(index, text.str(), error);
+      Refuse(index, error);
       return;
     }
-    if (!note.empty())
-      Say(index, text.str(), note);
-    else
-      rejected_[index].clear();
+    Accept(index, text.str(), note);
   }
   if (values_[index] != ffgl) {
     values_[index] = ffgl;
@@ -149,8 +170,11 @@ bool FilterInstance::RenderGL(const FrameConverter& converter, double seconds,
   instance_->SetTime(seconds);
   const FFGLTextureStruct input = targets_.InputRecord();
   const hostkit::FrameReport report = instance_->ProcessFrame(&input, targets_.PluginOutput());
+  // A failed frame leaves the host's buffer alone: an in-place host's
+  // output is its input, which then goes on unchanged.
+  if (!report.Succeeded()) return false;
   converter.ToHost(targets_, out);
-  return report.Succeeded();
+  return true;
 }
 
 void FilterInstance::ReleaseGL() {

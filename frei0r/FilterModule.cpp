@@ -192,7 +192,9 @@ void FilterModule::Update(FilterInstance* instance, double time, const std::uint
   worker->Run([&] { rendered = instance->RenderGL(*converter_, seconds, in, out); });
   if (!rendered) {
     // The frame goes on unchanged rather than as whatever the buffer held.
-    std::memcpy(out, in, static_cast<std::size_t>(instance->Width()) * instance->Height() * 4);
+    // An in-place host passes one buffer as both (memmove: they may overlap).
+    if (out != in)
+      std::memmove(out, in, static_cast<std::size_t>(instance->Width()) * instance->Height() * 4);
     static std::atomic<bool> told{false};
     if (!told.exchange(true))
       ReportError("the plugin failed to render a frame; frames that fail pass unchanged");

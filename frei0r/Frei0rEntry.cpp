@@ -69,6 +69,14 @@ constexpr const char* kInterleavedFrames =
     "untick \"Parallel processing\" (Shotcut's export, Kdenlive's render dialog) or give melt's "
     "consumer real_time=-1";
 
+// MLT's frei0r filter with its "threads" property above 1 builds the instance
+// at a strip's height and calls it once per strip of each frame, from several
+// threads: each call sees part of the picture and steps the motion again.
+constexpr const char* kSlicedFrames =
+    "each frame reaches the effect in strips (MLT's slice threads, the filter's \"threads\" "
+    "property), so it sees parts of the picture and its motion and physics step once per strip; "
+    "set the filter's threads=1 or leave the property out";
+
 }  // namespace
 
 ORVO_FREI0R_EXPORT int f0r_init() {
@@ -157,8 +165,16 @@ ORVO_FREI0R_EXPORT void f0r_destruct(f0r_instance_t instance) {
 
 ORVO_FREI0R_EXPORT void f0r_set_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
   if (!instance) return;
-  Guarded("f0r_set_param_value",
-          [&] { static_cast<FilterInstance*>(instance)->SetValue(index, param); });
+  // The host is known by the library the call comes from: GStreamer's
+  // element is the one caller that may pass a string's text itself.
+  const void* caller = __builtin_return_address(0);
+  Guarded("f0r_set_param_value", [&] {
+    auto* filter = static_cast<FilterInstance*>(instance);
+    const FilterInstance::TextForm form = orvo::frei0r::CallerIsGstreamerElement(caller)
+                                              ? filter->GstreamerTextForm(index)
+                                              : FilterInstance::TextForm::PointerToText;
+    filter->SetValue(index, param, form);
+  });
 }
 
 ORVO_FREI0R_EXPORT void f0r_get_param_value(f0r_instance_t instance, f0r_param_t param, int index) {
@@ -175,6 +191,8 @@ ORVO_FREI0R_EXPORT void f0r_update(f0r_instance_t instance, double time, const u
     if (filter->Unusable().empty()) {
       if (Order().Interleaved(filter, filter->Width(), filter->Height(), time))
         ReportOnce(kInterleavedFrames);
+      if (Order().Sliced(filter, filter->Width(), filter->Height(), time, inframe, outframe))
+        ReportOnce(kSlicedFrames);
       FilterModule::Get().Update(filter, time, inframe, outframe);
       return;
     }

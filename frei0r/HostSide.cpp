@@ -103,6 +103,10 @@ bool CallerIsFfmpegFilter(const void* address) {
   return program.rfind("ffmpeg", 0) == 0 || program.rfind("ffplay", 0) == 0;
 }
 
+bool CallerIsGstreamerElement(const void* address) {
+  return Lower(ModuleNameAt(address)).find("gstfrei0r") != std::string::npos;
+}
+
 void SetEnvironmentDefault(const char* name, const char* value) {
   if (hostkit::EnvironmentValue(name)) return;
 #if defined(_WIN32)

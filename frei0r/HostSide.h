@@ -20,6 +20,10 @@ std::string ModuleNameAt(const void* address);
 // seconds the frei0r API names, and stops on a failed f0r_construct.
 bool CallerIsFfmpegFilter(const void* address);
 
+// True when the caller at `address` is GStreamer's frei0r element
+// (libgstfrei0r.so, gstfrei0r.dll).
+bool CallerIsGstreamerElement(const void* address);
+
 // The caller at `address` lies in the program itself (not a shared library):
 // a statically linked host.
 bool CallerIsProgram(const void* address);

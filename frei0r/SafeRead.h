@@ -1,6 +1,5 @@
-// Reading memory a host hands over whose form is uncertain, without ever
-// faulting: frei0r hosts pass a string parameter either as the text itself or
-// as a pointer to it, so each form is tried and unreadable memory is refused.
+// Reading memory a host hands over without ever faulting: a careless host's
+// string parameter may point at nothing readable, which is refused.
 #pragma once
 
 #include <optional>

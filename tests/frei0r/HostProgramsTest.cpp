@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/DemoClip.h"
@@ -57,6 +58,12 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 std::vector<std::uint8_t> Premultiplied(std::vector<std::uint8_t> rgba) {
   hostkit::Premultiply(rgba.data(), rgba.size() / 4);
   return rgba;
+}
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 std::string RunOk(const std::string& command) {
@@ -276,7 +283,13 @@ TEST_F(HostPrograms, GstreamerApplicationChangesOptionsWhilePlaying) {
             0)
       << "GStreamer's Python bindings are missing (Debian packages python3-gi, "
          "gir1.2-gstreamer-1.0; scripts/install-deps.sh installs them)";
-  RunOk(ModuleHost() + "/usr/bin/python3 '" ORVO_SOURCE_DIR "/tests/frei0r/gst_live_options.py'");
+  const std::string said =
+      RunOk(ModuleHost() + "/usr/bin/python3 '" ORVO_SOURCE_DIR "/tests/frei0r/gst_live_options.py'");
+  // The partial words typed before "sparks" are refused in one line, which
+  // quotes the text GStreamer passed, not bytes read through it.
+  const std::string refused = "is not an option";
+  EXPECT_EQ(CountOf(said, refused), 1u) << said;
+  EXPECT_NE(said.find("Material: \"s\" is not an option"), std::string::npos) << said;
 }
 
 // Without the FFGL library: ffmpeg stops with one line and a failure, melt
@@ -337,6 +350,57 @@ TEST_F(HostPrograms, MeltParallelRenderingIsNamedOnce) {
       EXPECT_NE(said.find("real_time=-1"), std::string::npos) << said;
     }
   }
+}
+
+// MLT's slice threads: with the filter's "threads" property above 1, MLT
+// builds the instance at a strip's height and calls it once per strip of
+// every frame, from several threads. One line says what to set; without the
+// property nothing is said.
+TEST_F(HostPrograms, MeltSliceThreadsAreNamedOnce) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("melt", "melt"));
+  // MLT makes at most one strip per processor.
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: MLT makes no strips";
+  struct Case {
+    const char* threads;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"", 0}, Case{" threads=2", 1}}) {
+    SCOPED_TRACE(std::string("filter property") + c.threads);
+    const std::string said = RunOk(
+        ModuleHost() + "melt -silent '" + MovInput() + "' out=" + std::to_string(kFrames - 1) +
+        " -filter frei0r.orvo_ridevu" + c.threads + " -consumer 'avformat:" +
+        Path("melt-slices.rgba") + "' f=rawvideo vcodec=rawvideo pix_fmt=rgba an=1 real_time=-1");
+    EXPECT_EQ(CountOf(said, "reaches the effect in strips"), c.lines) << said;
+    EXPECT_EQ(CountOf(said, "frames reach the effect out of order"), 0u) << said;
+    if (c.lines) {
+      EXPECT_NE(said.find("threads=1"), std::string::npos) << said;
+    }
+  }
+}
+
+// Independent streams of one frame size at different rates, an instance
+// each: an ffmpeg graph of two chains, and two GStreamer pipelines in one
+// process played against the clock. Each instance gets every frame of its
+// own stream in order, so nothing is said.
+TEST_F(HostPrograms, IndependentStreamsOfOneSizeAreNotNamed) {
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("ffmpeg", "ffmpeg"));
+  ASSERT_NO_FATAL_FAILURE(RequireProgram("gst-launch-1.0", "gstreamer1.0-tools"));
+  const std::string line = "frames reach the effect out of order";
+  const std::string ffmpeg = RunOk(
+      ModuleHost() +
+      "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc=r=30:s=64x48:d=1.5 "
+      "-f lavfi -i testsrc=r=25:s=64x48:d=1.5 -filter_complex "
+      "'[0:v]format=rgba,frei0r=orvo_ridevu[a];[1:v]format=rgba,frei0r=orvo_ridevu[b]' "
+      "-map '[a]' -f null - -map '[b]' -f null -");
+  EXPECT_EQ(CountOf(ffmpeg, line), 0u) << ffmpeg;
+  auto branch = [](int frames, int rate) {
+    return " videotestsrc num-buffers=" + std::to_string(frames) +
+           " ! video/x-raw,format=RGBA,width=64,height=48,framerate=" + std::to_string(rate) +
+           "/1 ! frei0r-filter-orvo-ridevu ! fakesink sync=true";
+  };
+  const std::string gst =
+      RunOk(ModuleHost() + "gst-launch-1.0 -q" + branch(30, 30) + branch(24, 24));
+  EXPECT_EQ(CountOf(gst, line), 0u) << gst;
 }
 
 // ffmpeg writing video to standard output through the filter while the frame

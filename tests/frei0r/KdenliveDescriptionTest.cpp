@@ -1,9 +1,20 @@
-// The parameters as frei0r hosts see them, in the texts that ship: the
-// Kdenlive effect description must hold every parameter of the catalogue, in
-// order, with its default and with the range Kdenlive shows divided back to
-// frei0r's 0..1 by "factor"; `orvo-host params --frei0r` prints the table.
+// The Kdenlive effect description read the way Kdenlive reads it, and the
+// values it hands MLT taken through the module's own mapping to the plugin.
+// Kdenlive's reading (KDE/kdenlive, src/assets/model/assetparametermodel.cpp
+// and src/widgets/doublewidget.cpp; its data/effects/README.md; Debian's
+// shipped frei0r_colorize.xml, default="0.5" max="360" factor="360" for 180):
+// - the MLT property starts as "default" exactly as written (the model's
+//   constructor sets it unchanged), so frei0r gets it in its own 0..1;
+// - the slider shows that value times "factor" ("factor" absent: 1), between
+//   "min" and "max" as written;
+// - a value the user sets on the slider reaches MLT divided by "factor";
+// - a "list" parameter's MLT property is the "default" text.
+// Every parameter of the catalogue is there, in order; the slider shows the
+// plugin's default and range in the plugin's own units, and what it sets is
+// what the plugin gets. `orvo-host params --frei0r` prints the table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -13,6 +24,7 @@
 
 #include "HostProcess.h"
 #include "Hostkit.h"
+#include "ParamMapping.h"
 
 namespace {
 
@@ -26,13 +38,14 @@ std::string Attribute(const std::string& tag, const std::string& name) {
   return std::regex_search(tag, match, pattern) ? match[1].str() : std::string();
 }
 
-std::vector<XmlParameter> ReadDescription() {
+std::string DescriptionText() {
   std::ifstream file(std::string(ORVO_SOURCE_DIR) + "/frei0r/frei0r_orvo_ridevu.xml");
   std::stringstream text;
   text << file.rdbuf();
-  const std::string xml = text.str();
-  EXPECT_NE(xml.find("<effect tag=\"frei0r.orvo_ridevu\" id=\"frei0r.orvo_ridevu\">"),
-            std::string::npos);
+  return text.str();
+}
+
+std::vector<XmlParameter> ReadParameters(const std::string& xml) {
   std::vector<XmlParameter> parameters;
   const std::regex tagPattern("<parameter [^>]*>");
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), tagPattern);
@@ -45,17 +58,43 @@ std::vector<XmlParameter> ReadDescription() {
   return parameters;
 }
 
-TEST(KdenliveDescription, NamesEveryParameterWithItsDefaultAndRange) {
+double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// What Kdenlive's slider of a ranged parameter works with.
+struct KdenliveSlider {
+  double factor, min, max, mltDefault;
+  double Shown(double mltValue) const { return mltValue * factor; }
+  double ToMlt(double shown) const { return shown / factor; }
+};
+
+KdenliveSlider SliderOf(const XmlParameter& x) {
+  return {x.factor.empty() ? 1.0 : Number(x.factor), Number(x.min), Number(x.max),
+          Number(x.defaultText)};
+}
+
+// The plugin's value for what MLT hands frei0r, through the module's mapping.
+double PluginValue(const orvo::frei0r::Frei0rParam& param, double frei0r) {
+  float ffgl = 0.0f;
+  std::string error;
+  EXPECT_TRUE(orvo::frei0r::FfglFromNumber(param, frei0r, &ffgl, &error)) << error;
+  return ffgl;
+}
+
+TEST(KdenliveDescription, ShowsEveryParameterAtThePluginsDefaultInItsOwnUnits) {
   std::string error;
   auto plugin = hostkit::PluginLibrary::Load(ORVO_PLUGIN_PATH, &error);
   ASSERT_TRUE(plugin) << error;
   ASSERT_TRUE(plugin->Initialise());
   const auto catalogue = plugin->ReadCatalogue(&error);
   ASSERT_TRUE(catalogue) << error;
-  const std::vector<XmlParameter> described = ReadDescription();
-  ASSERT_EQ(described.size(), catalogue->Size());
+  const std::vector<orvo::frei0r::Frei0rParam> params = orvo::frei0r::MapCatalogue(*catalogue);
+  const std::string xml = DescriptionText();
+  EXPECT_NE(xml.find("<effect tag=\"frei0r.orvo_ridevu\" id=\"frei0r.orvo_ridevu\">"),
+            std::string::npos);
+  const std::vector<XmlParameter> described = ReadParameters(xml);
+  ASSERT_EQ(described.size(), params.size());
   for (std::size_t i = 0; i < described.size(); ++i) {
-    const hostkit::ParameterInfo& p = (*catalogue)[i];
+    const hostkit::ParameterInfo& p = params[i].ffgl;
     const XmlParameter& x = described[i];
     SCOPED_TRACE(p.name);
     EXPECT_EQ(x.name, p.name);
@@ -64,19 +103,34 @@ TEST(KdenliveDescription, NamesEveryParameterWithItsDefaultAndRange) {
       std::string labels;
       for (const auto& option : p.options) labels += (labels.empty() ? "" : ";") + option.label;
       EXPECT_EQ(x.paramlist, labels);
-      EXPECT_EQ(x.defaultText, p.LabelFor(p.defaultValue));
+      float ffgl = 0.0f;
+      EXPECT_TRUE(orvo::frei0r::FfglFromText(params[i], x.defaultText, &ffgl, &error)) << error;
+      EXPECT_EQ(ffgl, p.defaultValue);
       continue;
     }
     EXPECT_EQ(x.type, "animated");
-    // Kdenlive hands frei0r value / factor, which the module maps over
-    // minimum..maximum: that is the value itself only for ranges from 0.
-    EXPECT_FLOAT_EQ(p.minimum, 0.0f);
-    EXPECT_FLOAT_EQ(std::strtof(x.min.c_str(), nullptr), p.minimum);
-    EXPECT_FLOAT_EQ(std::strtof(x.max.c_str(), nullptr), p.maximum);
-    EXPECT_FLOAT_EQ(std::strtof(x.factor.c_str(), nullptr), p.maximum - p.minimum);
-    EXPECT_FLOAT_EQ(std::strtof(x.defaultText.c_str(), nullptr), p.defaultValue);
+    const KdenliveSlider slider = SliderOf(x);
+    const double tolerance = 1e-4 * (p.maximum - p.minimum);
+    // Shown: the plugin's default and range in its own units.
+    EXPECT_NEAR(slider.Shown(slider.mltDefault), p.defaultValue, tolerance);
+    EXPECT_NEAR(slider.min, p.minimum, tolerance);
+    EXPECT_NEAR(slider.max, p.maximum, tolerance);
+    // Rendered: the plugin gets what the slider shows, at the start and at
+    // either end of the slider.
+    EXPECT_NEAR(PluginValue(params[i], slider.mltDefault), p.defaultValue, tolerance);
+    for (const double shown : {slider.min, slider.max})
+      EXPECT_NEAR(PluginValue(params[i], slider.ToMlt(shown)), shown, tolerance) << shown;
   }
   plugin->Deinitialise();
+}
+
+// The effect's description, which Kdenlive shows where the effect is picked,
+// says that its render needs "Parallel processing" off.
+TEST(KdenliveDescription, SaysParallelProcessingMustBeOff) {
+  const std::string xml = DescriptionText();
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(xml, match, std::regex("<description>([^<]*)")));
+  EXPECT_NE(match[1].str().find("\"Parallel processing\" off"), std::string::npos) << match[1];
 }
 
 }  // namespace

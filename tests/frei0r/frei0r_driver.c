@@ -12,6 +12,7 @@
 #include <frei0r.h>
 
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -257,6 +258,12 @@ static const char* captured_stderr(void) {
 
 /* ------------------------------------------------------------ helpers */
 
+static int count_lines(const char* text) {
+  int lines = 0;
+  for (; *text; ++text) lines += *text == '\n';
+  return lines;
+}
+
 static int param_index(const char* name) {
   f0r_plugin_info_t info;
   int i;
@@ -430,12 +437,41 @@ static void case_values(const char* folder) {
         "no line for NaN:\n%s", said);
   CHECK(strstr(said, "\"plasma\" is not an option") != NULL && strstr(said, "Sand Dust"),
         "no line listing the labels for plasma:\n%s", said);
+  CHECK(count_lines(said) == 3,
+        "%d lines, not one per parameter, for 90, NaN, inf, plasma, 12 and \"\":\n%s",
+        count_lines(said), said);
+
+  /* An editor that sends every keystroke (Pitivi): one line for the partial
+   * words until the word that is an option, and one again for a wrong word
+   * after it. */
   {
-    int lines = 0;
-    const char* c;
-    for (c = said; *c; ++c) lines += *c == '\n';
-    /* 90, NaN, inf, plasma, 12, "" : one line each */
-    CHECK(lines == 6, "%d lines for six values out of place:\n%s", lines, said);
+    static const char* typed[] = {"s", "sp", "spa", "spar", "spark", "sparks", "sparksx"};
+    size_t k;
+    set_text(instance, "Material", "Digital");
+    capture_stderr(folder);
+    for (k = 0; k < sizeof typed / sizeof typed[0]; ++k) set_text(instance, "Material", typed[k]);
+    said = captured_stderr();
+    CHECK(strcmp(get_text(instance, "Material"), "Sparks") == 0, "typing sparks gave %s",
+          get_text(instance, "Material"));
+    CHECK(count_lines(said) == 2 && strstr(said, "\"s\" is not an option") &&
+              strstr(said, "\"sparksx\" is not an option"),
+          "not one line for the partial words and one for the wrong word after:\n%s", said);
+  }
+
+  /* The documented form, a pointer to the text, is followed whatever the
+   * pointer's own bytes spell: here its low bytes are 0x30 0x00, "0". */
+  {
+    char* block = (char*)malloc(3 * 65536);
+    char* text;
+    CHECK(block != NULL, "no memory");
+    if (block) {
+      text = (char*)((((uintptr_t)block + 65535) & ~(uintptr_t)65535) + 0x30);
+      strcpy(text, "Leaf Paper");
+      set_text(instance, "Material", text);
+      CHECK(strcmp(get_text(instance, "Material"), "Leaf Paper") == 0,
+            "a pointer ending in 0x30 0x00 gave %s", get_text(instance, "Material"));
+      free(block);
+    }
   }
 
   /* Null instances and buffers are ignored, as after a failed construct. */
@@ -705,6 +741,21 @@ static void case_failed_frame(const char* folder) {
   said = captured_stderr();
   CHECK(strstr(said, "failed to render a frame") != NULL, "no line for the refused frame:\n%s",
         said);
+  f0r.destruct(instance);
+
+  /* In place, as hosts that filter a frame in its own buffer call: the
+   * refused frame still comes back as it went in. */
+  instance = f0r.construct(width, height);
+  CHECK(instance != NULL, "no instance in place");
+  if (!instance) goto done;
+  for (i = 0; i < 5; ++i) {
+    make_frame(in, width, height, i);
+    memcpy(out, in, (size_t)width * height * 4);
+    f0r.update(instance, times[i], out, out);
+    if (times[i] == 0.1)
+      CHECK(memcmp(in, out, (size_t)width * height * 4) == 0,
+            "the refused frame at %g did not pass unchanged in place", times[i]);
+  }
   f0r.destruct(instance);
 
   /* This driver is a program calling the module itself, as a statically

@@ -3,8 +3,10 @@
 
 videotestsrc ! frei0r-filter-orvo-ridevu ! fakesink; from the sink's hand-off
 the material changes by label, Debris by number and the material again by
-index, each on a playing element. Every frame must arrive and each option
-must read back as set. Exit status 0 when all holds; each failure one line.
+index, each on a playing element; then the material is typed letter by
+letter, as an editor that sends every keystroke (Pitivi) sets it. Every frame
+must arrive and each option must read back as set. Exit status 0 when all
+holds; each failure one line.
 """
 import sys
 
@@ -21,6 +23,8 @@ CHANGES = {
     8: ("material", "leaf paper", "Leaf Paper"),
     10: ("material", "3", None),  # an index: reads back as that option's label
 }
+# Frame number -> the texts an editor sends while the word is typed.
+TYPED = {11: ["s", "sp", "spa", "spar", "spark", "sparks"]}
 
 
 def main():
@@ -36,6 +40,10 @@ def main():
 
     def on_handoff(_sink, _buffer, _pad):
         seen[0] += 1
+        for text in TYPED.get(seen[0], []):
+            effect.set_property("material", text)
+        if seen[0] in TYPED and effect.get_property("material") != "Sparks":
+            failures.append("typing sparks read back %r" % effect.get_property("material"))
         change = CHANGES.get(seen[0])
         if not change:
             return
