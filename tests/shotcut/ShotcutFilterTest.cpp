@@ -1,10 +1,10 @@
 // The Shotcut filter (shotcut/orvo_ridevu) as Shotcut uses it. Shotcut 22.12
 // itself, under Xvfb and driven with xdotool, finds "Orvo Ridevu" in its
-// filter search, adds it, takes a typed Direction and a clicked Length, and
-// saves the project: every parameter must be in the project as Shotcut wrote
-// it, at the plugin's default unless changed, and Shotcut's player must show
-// the effect. A project in Shotcut's format rendered by melt must equal
-// orvo-host render of the same clip and values.
+// filter search, adds it, takes a typed Direction, a clicked Length and a
+// Scope picked from its list, and saves the project: every parameter must be
+// in the project as Shotcut wrote it, at the plugin's default unless changed,
+// and Shotcut's player must show the effect. A project in Shotcut's format
+// rendered by melt must equal orvo-host render of the same clip and values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -182,7 +182,8 @@ TEST(ShotcutGui, FindsAddsAndChangesTheFilter) {
     ASSERT_EQ(saved.count(p.name), 1u) << "Shotcut did not write " << p.name;
     const std::string& text = saved.at(p.name);
     if (p.IsOption()) {
-      EXPECT_EQ(text, p.LabelFor(p.defaultValue));
+      // Scope picked from its list; the others at their defaults, by label.
+      EXPECT_EQ(text, p.name == "Scope" ? "Person" : p.LabelFor(p.defaultValue));
       continue;
     }
     const double value = std::strtod(text.c_str(), nullptr);

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Drives Shotcut as a new user would, on an X server of 1280x800 (xvfb-run):
 # opens CLIP, finds "Orvo Ridevu" in the filter search, adds it, types a
-# Direction and clicks the Length slider, appends the clip to the timeline and
-# saves the project as PROJECT. Screenshots go to SHOTS (before.png,
-# listed.png, added.png, changed.png). The positions are those of Shotcut
-# 22.12's first-start layout in a window of its default size.
+# Direction, clicks the Length slider, picks "Person" from Scope's list,
+# appends the clip to the timeline and saves the project as PROJECT.
+# Screenshots go to SHOTS (before.png, listed.png, added.png, changed.png).
+# The positions are those of Shotcut 22.12's first-start layout in a window
+# of its default size.
 # Usage: drive_shotcut.sh SHOTCUT APPDATA CLIP PROJECT SHOTS
 set -eu
 shotcut=$1 appdata=$2 clip=$3 project=$4 shots=$5
@@ -46,6 +47,13 @@ xdotool mousemove 490 262 click 1 key ctrl+a type 90
 xdotool key Return
 sleep 1
 xdotool mousemove 372 236 click 1
+sleep 2
+# Scope's list, further down the panel: its scroll bar dragged down, "Person" picked.
+xdotool mousemove 603 160 mousedown 1 mousemove 603 250 mousemove 603 300 sleep 0.3 mouseup 1
+sleep 1
+xdotool mousemove 450 212 click 1
+sleep 1
+xdotool mousemove 390 244 click 1
 sleep 3
 shot changed
 
