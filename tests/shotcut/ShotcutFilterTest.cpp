@@ -19,6 +19,7 @@
 
 #include "HostProcess.h"
 #include "Hostkit.h"
+#include "support/Sanitizers.h"
 
 namespace {
 
@@ -139,7 +140,14 @@ std::size_t PlayerDifference(const std::string& a, const std::string& b) {
   return n;
 }
 
+// Shotcut and melt are not instrumented: the sanitizer build's module cannot
+// load in them (tests/frei0r's HostPrograms covers melt there, preloaded).
+#define ORVO_SKIP_UNDER_SANITIZER()                                                 \
+  if (orvo::test::kAddressSanitizer)                                                \
+  GTEST_SKIP() << "the sanitizer build's module does not load in Shotcut or melt"
+
 TEST(ShotcutGui, FindsAddsAndChangesTheFilter) {
+  ORVO_SKIP_UNDER_SANITIZER();
   for (const auto& [program, package] :
        {std::pair{"shotcut", "shotcut"}, {"xvfb-run", "xvfb"}, {"xdotool", "xdotool"},
         {"melt", "melt"}, {"ffmpeg", "ffmpeg"}})
@@ -210,6 +218,7 @@ TEST(ShotcutGui, FindsAddsAndChangesTheFilter) {
 // filter as the panel writes it: every parameter, ranged ones 0..1, options
 // by label. melt renders it as Shotcut's export does, with one worker.
 TEST(ShotcutProject, MeltRendersItAsOrvoHostDoes) {
+  ORVO_SKIP_UNDER_SANITIZER();
   for (const char* program : {"melt", "ffmpeg"})
     ASSERT_TRUE(Have(program)) << program << " is not installed (scripts/install-deps.sh)";
   const std::string folder = orvo::test::ScratchFolder("shotcut-project");
