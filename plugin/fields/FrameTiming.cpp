@@ -7,7 +7,9 @@
 namespace orvo::fields {
 
 float NextFrameStep(double lastFrameTime, double now) {
-  if (lastFrameTime < 0.0 || lastFrameTime >= now) return kDefaultFrameDt;
+  if (!std::isfinite(lastFrameTime) || !std::isfinite(now) || lastFrameTime < 0.0 ||
+      lastFrameTime >= now)
+    return kDefaultFrameDt;
   const double step = std::clamp(now - lastFrameTime, 1.0 / 240.0, 1.0 / 15.0);
   return static_cast<float>(step);
 }

@@ -1,20 +1,32 @@
 #include "gl/ContextObjects.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "gl/GL.h"
+#include "gl/ShareToken.h"
 #include "platform/Platform.h"
 
 namespace orvo::gl {
 namespace {
 
+// A name let go in another context, with the share group of the instance
+// that let it go: deleted only where that group is visible, so that a new
+// context at a dead one's address never loses an object to it.
+struct WaitingName {
+  ContainerKind kind;
+  std::uint32_t name;
+  std::shared_ptr<ShareToken> group;  // null outside a host call: deleted by address alone
+};
+
 struct ContextRecord {
   int users = 0;
   std::uint64_t generation = 0;
-  std::vector<std::pair<ContainerKind, std::uint32_t>> waiting;
+  std::vector<WaitingName> waiting;
 };
 
 std::mutex& RecordsMutex() {
@@ -27,11 +39,20 @@ std::map<void*, ContextRecord>* records = nullptr;
 std::uint64_t lastGeneration = 0;
 
 void DeleteNow(ContainerKind kind, GLuint name) {
+  if (!MayDeleteHere()) return;
   switch (kind) {
     case ContainerKind::Framebuffer: glDeleteFramebuffers(1, &name); break;
     case ContainerKind::VertexArray: glDeleteVertexArrays(1, &name); break;
     case ContainerKind::Query: glDeleteQueries(1, &name); break;
   }
+}
+
+// Deletes, in the current context, the names of groups visible in it; the
+// others belonged to a context that has died there and are forgotten.
+void Settle(std::vector<WaitingName>& names) {
+  for (const WaitingName& w : names)
+    if (!w.group || w.group->VisibleHere()) DeleteNow(w.kind, w.name);
+  names.clear();  // the last hold on a group's token may go here
 }
 
 void EraseRecord(std::map<void*, ContextRecord>::iterator it) {
@@ -60,13 +81,7 @@ void PerContextName::Keep(std::uint32_t name) const {
 
 void PerContextName::Release() {
   if (entries_.empty()) return;
-  void* current = CurrentContext();
-  for (const Entry& e : entries_) {
-    if (e.context == current)
-      DeleteNow(kind_, e.name);
-    else
-      DeleteInContext(e.context, kind_, e.name);
-  }
+  for (const Entry& e : entries_) DeleteInContext(e.context, kind_, e.name);
   entries_.clear();
 }
 
@@ -81,19 +96,20 @@ void DeleteInContext(void* context, ContainerKind kind, std::uint32_t name) {
   auto it = records->find(context);
   // No instance uses that context any more: the name goes with it.
   if (it == records->end()) return;
-  it->second.waiting.emplace_back(kind, name);
+  it->second.waiting.push_back(WaitingName{kind, name, GuestCall::Token()});
 }
 
 void DeleteWaitingNames() {
-  std::vector<std::pair<ContainerKind, std::uint32_t>> names;
+  std::vector<WaitingName> names;
   {
     std::lock_guard<std::mutex> lock(RecordsMutex());
     if (!records) return;
     auto it = records->find(CurrentContext());
     if (it == records->end() || it->second.waiting.empty()) return;
     names.swap(it->second.waiting);
+    if (it->second.users == 0) EraseRecord(it);
   }
-  for (const auto& [kind, name] : names) DeleteNow(kind, name);
+  Settle(names);
 }
 
 ContextUse::~ContextUse() { LeaveAll(); }
@@ -113,7 +129,7 @@ std::vector<void*> ContextUse::LeaveAll() {
   std::vector<void*> last;
   if (contexts_.empty()) return last;
   void* current = CurrentContext();
-  std::vector<std::pair<ContainerKind, std::uint32_t>> deleteNow;
+  std::vector<WaitingName> settleNow;
   {
     std::lock_guard<std::mutex> lock(RecordsMutex());
     for (void* context : contexts_) {
@@ -121,12 +137,17 @@ std::vector<void*> ContextUse::LeaveAll() {
       auto it = records->find(context);
       if (it == records->end() || --it->second.users > 0) continue;
       last.push_back(context);
-      if (context == current) deleteNow.swap(it->second.waiting);
+      it->second.generation = 0;
+      // Names still waiting for another context keep its record until a
+      // later call there deletes them (or finds that context gone).
+      if (context != current && !it->second.waiting.empty()) continue;
+      std::move(it->second.waiting.begin(), it->second.waiting.end(),
+                std::back_inserter(settleNow));
       EraseRecord(it);
     }
   }
   contexts_.clear();
-  for (const auto& [kind, name] : deleteNow) DeleteNow(kind, name);
+  Settle(settleNow);
   return last;
 }
 
@@ -143,6 +164,13 @@ int ContextUserCount(void* context) {
   if (!records) return 0;
   auto it = records->find(context);
   return it == records->end() ? 0 : it->second.users;
+}
+
+int WaitingNameCount(void* context) {
+  std::lock_guard<std::mutex> lock(RecordsMutex());
+  if (!records) return 0;
+  auto it = records->find(context);
+  return it == records->end() ? 0 : static_cast<int>(it->second.waiting.size());
 }
 
 }  // namespace orvo::gl

@@ -4,10 +4,12 @@
 // has been used in, made there on first use.
 //
 // A name can only be deleted while its own context is current. One let go in
-// another context waits for a frame in its context, as long as some instance
-// still uses that context; when the last instance using a context leaves it
-// in another one, its waiting names are forgotten (they go with the context),
-// so a later context at the same address never sees them.
+// another context waits for a later call in its context (a frame, a set-up or
+// a tear-down of any instance), also after the last instance using that
+// context has left it. Each waiting name carries the share group of the
+// instance that let it go (gl/ShareToken.h): a later call at that address
+// deletes it only where the group is visible; a new context at a dead one's
+// address forgets it instead, as does a call whose context is not its own.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +48,7 @@ class PerContextName {
 
 // Deletes `name` now when `context` is current, else leaves it waiting.
 void DeleteInContext(void* context, ContainerKind kind, std::uint32_t name);
-// Deletes the names waiting for the current context.
+// Deletes the names waiting for the current context (see above).
 void DeleteWaitingNames();
 
 // The contexts an instance has drawn or been set up in. The process counts
@@ -62,15 +64,17 @@ class ContextUse {
   // Notes the current context; the instance counts as one of its users.
   void Note();
   // The instance leaves every context it used; returns those it was the last
-  // user of (their waiting names are deleted when current, else forgotten).
+  // user of (the current one's waiting names are settled now, the others'
+  // wait on for a later call there).
   std::vector<void*> LeaveAll();
 
  private:
   std::vector<void*> contexts_;
 };
 
-// Instances counted in a context, for tests.
+// Instances counted in a context, and names waiting for it, for tests.
 int ContextUserCount(void* context);
+int WaitingNameCount(void* context);
 
 // Identity of the current context's time in use: a number given when its
 // first instance notes it and dropped with its last, so that a later context

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gl/GL.h"
+#include "gl/ShareToken.h"
 
 namespace orvo::gl {
 namespace {
@@ -70,7 +71,8 @@ void ProgramCache::Release(ProgramCacheEntry* entry) {
     owned = std::move(*it);
     entries.erase(it);
   }
-  if (owned->program && glIsProgram(owned->program)) glDeleteProgram(owned->program);
+  if (owned->program && MayDeleteHere() && glIsProgram(owned->program))
+    glDeleteProgram(owned->program);
 }
 
 std::size_t ProgramCache::EntryCount() {

@@ -2,6 +2,7 @@
 
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
+#include "gl/ShareToken.h"
 
 namespace orvo::gl {
 
@@ -100,8 +101,10 @@ std::uint32_t RenderTarget::MakeFramebuffer() const {
 
 void RenderTarget::Release() {
   fbo_.Release();
-  if (depth_) glDeleteRenderbuffers(1, &depth_);
-  if (texture_) glDeleteTextures(1, &texture_);
+  if (MayDeleteHere()) {
+    if (depth_) glDeleteRenderbuffers(1, &depth_);
+    if (texture_) glDeleteTextures(1, &texture_);
+  }
   depth_ = texture_ = 0;
   width_ = height_ = 0;
 }

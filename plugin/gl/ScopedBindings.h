@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gl/GL.h"
+#include "gl/InputTexture.h"
 
 namespace orvo::gl {
 
@@ -143,15 +144,20 @@ class ScopedVAOBinding {
 
 // Binds a texture to a unit for a scope: activates the unit, binds, and on
 // exit unbinds that unit and leaves GL_TEXTURE0 active.
+// The host's input is read through the plugin's sampler (gl/InputTexture.h)
+// on whichever unit it is bound.
 class ScopedUnitTexture {
  public:
-  ScopedUnitTexture(GLuint unit, GLuint texture) : unit_(unit) {
+  ScopedUnitTexture(GLuint unit, GLuint texture)
+      : unit_(unit), sampler_(ScopedInputSampler::SamplerFor(texture)) {
     glActiveTexture(GL_TEXTURE0 + unit_);
     glBindTexture(GL_TEXTURE_2D, texture);
+    if (sampler_) glBindSampler(unit_, sampler_);
   }
   ~ScopedUnitTexture() {
     glActiveTexture(GL_TEXTURE0 + unit_);
     glBindTexture(GL_TEXTURE_2D, 0);
+    if (sampler_) glBindSampler(unit_, 0);
     glActiveTexture(GL_TEXTURE0);
   }
   ScopedUnitTexture(const ScopedUnitTexture&) = delete;
@@ -159,6 +165,7 @@ class ScopedUnitTexture {
 
  private:
   GLuint unit_;
+  GLuint sampler_;
 };
 
 }  // namespace orvo::gl

@@ -1,6 +1,7 @@
 #include "gl/ScreenQuad.h"
 
 #include "gl/GL.h"
+#include "gl/ShareToken.h"
 
 namespace orvo::gl {
 namespace {
@@ -61,7 +62,7 @@ void ScreenQuad::Draw() const {
 
 void ScreenQuad::Release() {
   vao_.Release();
-  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (vbo_ && MayDeleteHere()) glDeleteBuffers(1, &vbo_);
   vbo_ = 0;
 }
 

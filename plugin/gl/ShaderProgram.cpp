@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gl/GL.h"
+#include "gl/ShareToken.h"
 #include "gl/ProgramCache.h"
 #include "gl/Report.h"
 #include "platform/Platform.h"
@@ -137,11 +138,12 @@ void ShaderProgram::Release() {
     cacheEntry_ = nullptr;
     program_ = 0;
   }
+  const bool mayDelete = MayDeleteHere();
   for (GLuint* stage : {&vertexShader_, &fragmentShader_, &geometryShader_}) {
-    if (*stage) glDeleteShader(*stage);
+    if (*stage && mayDelete) glDeleteShader(*stage);
     *stage = 0;
   }
-  if (program_) glDeleteProgram(program_);  // a failed or unfinished build owns its program
+  if (program_ && mayDelete) glDeleteProgram(program_);  // a failed or unfinished build owns its program
   program_ = 0;
   pending_ = false;
   pendingKey_.clear();

@@ -22,6 +22,8 @@ bool Clock::HostTimeClock() {
 }
 
 void Clock::Advance(double hostTime, bool followHostTime) {
+  // A frame without a time takes no step (the plugin refuses such frames).
+  if (followHostTime && !std::isfinite(hostTime)) return;
   ++frame_;
   if (followHostTime) {
     // Host time wraps at 4096 s so that float time keeps its precision.

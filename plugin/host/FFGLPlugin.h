@@ -2,6 +2,7 @@
 // point dispatches to.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "host/FFGLPluginManager.h"
@@ -21,9 +22,11 @@ class CFFGLPlugin : public CFFGLPluginManager {
   virtual float GetFloatParameter(FFUInt32 index) = 0;
   virtual const char* GetTextParameter(FFUInt32 index) = 0;
   virtual FFResult ProcessOpenGL(ProcessOpenGLStruct* frame) = 0;
+  // A non-finite time is kept, so that frames until the next finite one are
+  // refused (they take no step), and answered with FF_FAIL.
   virtual FFResult SetTime(double time) {
     hostTime_ = time;
-    return FF_SUCCESS;
+    return std::isfinite(time) ? FF_SUCCESS : FF_FAIL;
   }
   virtual void SetBeatInfo(float bpm, float barPhase) {
     bpm_ = bpm;

@@ -1,8 +1,10 @@
 #include "host/QuickPlugin.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "gl/ContextObjects.h"
 #include "gl/GL.h"
 #include "host/DisplayBuffer.h"
 #include "orvo_core_texts.h"
@@ -12,6 +14,14 @@ namespace ffglqs {
 Plugin::~Plugin() = default;
 
 FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
+  shareGroup_ = orvo::gl::ShareToken::Make();
+  if (!shareGroup_) return FF_FAIL;
+  const orvo::gl::GuestCall call(shareGroup_, true);
+  orvo::gl::DeleteWaitingNames();
+  if (samplesInput_ && !input_.Create()) {
+    DeInitGL();
+    return FF_FAIL;
+  }
   if (!shader_.Compile(VertexShaderText(), nullptr, MainFragmentText().c_str())) {
     DeInitGL();
     return FF_FAIL;
@@ -28,11 +38,27 @@ FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
   return FF_SUCCESS;
 }
 
+// With a context current that is not the instance's (another, none, or a new
+// one at a dead one's address) every name is forgotten, none deleted.
 FFResult Plugin::DeInitGL() {
-  shader_.Release();
-  quad_.Release();
-  Clean();
+  const bool own = shareGroup_ && shareGroup_->VisibleHere();
+  {
+    const orvo::gl::GuestCall call(shareGroup_, own);
+    if (own) orvo::gl::DeleteWaitingNames();
+    shader_.Release();
+    quad_.Release();
+    Clean();
+    input_.Release();
+    shareGroup_.reset();  // the fence goes with the last name waiting on it
+  }
   return FF_SUCCESS;
+}
+
+bool Plugin::SharesCurrentContext() const {
+  // The program's number backs the fence up against a driver whose fences
+  // were small numbers after all.
+  return shareGroup_ && shareGroup_->VisibleHere() && shader_.Name() != 0 &&
+         glIsProgram(shader_.Name()) == GL_TRUE;
 }
 
 std::string Plugin::MainFragmentText() const {
@@ -61,6 +87,27 @@ float Plugin::GetFloatParameter(FFUInt32 index) {
 const char* Plugin::GetTextParameter(FFUInt32) { return nullptr; }
 
 FFResult Plugin::ProcessOpenGL(ProcessOpenGLStruct* frame) {
+  // Refused before anything changes: a time that is no time (the frame
+  // would take no step and must leave no trace), a context the instance's
+  // objects do not live in, an input the passes cannot sample.
+  if (!std::isfinite(HostTime()) || !SharesCurrentContext()) return FF_FAIL;
+  // A frame without input is the layer above's to answer.
+  std::uint32_t input = 0;
+  if (samplesInput_ && frame && frame->numInputTextures >= 1 && frame->inputTextures &&
+      frame->inputTextures[0]) {
+    const FFGLTextureStruct& record = *frame->inputTextures[0];
+    orvo::gl::InputImage image;
+    image.name = record.Handle;
+    image.width = static_cast<int>(record.Width);
+    image.height = static_cast<int>(record.Height);
+    image.hardwareWidth = static_cast<int>(record.HardwareWidth);
+    image.hardwareHeight = static_cast<int>(record.HardwareHeight);
+    if (!input_.Accepts(image)) return FF_FAIL;
+    input = record.Handle;
+  }
+  const orvo::gl::GuestCall call(shareGroup_, true);
+  const orvo::gl::ScopedInputSampler sampling(input, input_.Sampler());
+  orvo::gl::DeleteWaitingNames();
   clock_.Advance(HostTime());
   glUseProgram(shader_.Name());
   SendDefaultUniforms(shader_);
@@ -175,6 +222,9 @@ void Plugin::SendParams(orvo::gl::ShaderProgram& program) {
   }
 }
 
-Effect::Effect() { SetShaderStages(orvo::glsl::kEffectVertex, orvo::glsl::kFragmentHeader); }
+Effect::Effect() {
+  SetShaderStages(orvo::glsl::kEffectVertex, orvo::glsl::kFragmentHeader);
+  samplesInput_ = true;
+}
 
 }  // namespace ffglqs

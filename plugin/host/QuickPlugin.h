@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "gl/InputTexture.h"
 #include "gl/ScreenQuad.h"
 #include "gl/ShaderProgram.h"
+#include "gl/ShareToken.h"
 #include "host/Clock.h"
 #include "host/FFGLPlugin.h"
 #include "host/Params.h"
@@ -51,6 +53,10 @@ class Plugin : public CFFGLPlugin {
   const std::string& FragmentShaderCode() const { return fragmentShaderCode_; }
   const Clock& GetClock() const { return clock_; }
 
+  // The current context is the one the instance was set up in or shares
+  // objects with it (see gl/ShareToken.h); asks GL queries only.
+  bool SharesCurrentContext() const;
+
  protected:
   // Hooks for the layers above.
   virtual FFResult Init() { return FF_SUCCESS; }
@@ -71,6 +77,9 @@ class Plugin : public CFFGLPlugin {
 
   orvo::gl::ShaderProgram shader_;
   orvo::gl::ScreenQuad quad_;
+  // Set by a layer whose frames sample input 0: it is checked before a frame
+  // and read through the plugin's own sampler.
+  bool samplesInput_ = false;
 
  private:
   std::vector<std::shared_ptr<Param>> params_;
@@ -78,6 +87,8 @@ class Plugin : public CFFGLPlugin {
   const char* vertexShaderText_ = "";
   std::string fragmentHeaderText_;
   Clock clock_;
+  std::shared_ptr<orvo::gl::ShareToken> shareGroup_;  // made at set-up, in its context
+  orvo::gl::InputSampling input_;
 };
 
 // The one-input effect: its vertex stage maps the quad onto the used part of

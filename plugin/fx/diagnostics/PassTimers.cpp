@@ -1,6 +1,7 @@
 #include "fx/diagnostics/PassTimers.h"
 
 #include "gl/GL.h"
+#include "gl/ShareToken.h"
 #include "gl/Report.h"
 #include "platform/Platform.h"
 
@@ -28,7 +29,8 @@ PassTimers::ContextQueries* PassTimers::Current() {
 void PassTimers::ReleaseContext(void* context) {
   for (auto it = contexts_.begin(); it != contexts_.end(); ++it) {
     if (it->context != context) continue;
-    if (context == platform::CurrentGLContext()) glDeleteQueries(kGroupCount, it->names);
+    if (context == platform::CurrentGLContext() && gl::MayDeleteHere())
+      glDeleteQueries(kGroupCount, it->names);
     contexts_.erase(it);
     return;
   }
