@@ -1,8 +1,8 @@
-// The bin: glupload ! glcolorconvert ! glorvoridevu ! glcolorconvert !
+// The bin: glupload ! glcolorconvert ! glorvoridevucore ! glcolorconvert !
 // gldownload. Each of GStreamer's GL elements passes through what it need not
-// change. The properties are the inner effect's; the bin also runs its own
-// control bindings (GES keyframes may sit on the bin) at each buffer's
-// stream time.
+// change. The bin holds the properties (the core has none) and runs its own
+// control bindings (GES keyframes sit on the bin) at each buffer's stream
+// time, before the buffer reaches the core.
 #include "EffectBin.h"
 
 #include "ElementProperties.h"
@@ -24,7 +24,7 @@ void SetProperty(GObject* object, guint id, const GValue* value, GParamSpec* psp
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
-  g_object_set_property(G_OBJECT(self->effect), pspec->name, value);
+  orvo::gst::CoreValues(GST_ORVO_RIDEVU_GL_CORE(self->effect)).Set(id, value);
 }
 
 void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
@@ -33,7 +33,7 @@ void GetProperty(GObject* object, guint id, GValue* value, GParamSpec* pspec) {
     G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
     return;
   }
-  g_object_get_property(G_OBJECT(self->effect), pspec->name, value);
+  orvo::gst::CoreValues(GST_ORVO_RIDEVU_GL_CORE(self->effect)).Get(id, value);
 }
 
 GstPadProbeReturn OnInput(GstPad*, GstPadProbeInfo* info, gpointer data) {
@@ -85,7 +85,7 @@ static void gst_orvo_ridevu_init(GstOrvoRidevu* self) {
   GstBin* bin = GST_BIN(self);
   GstElement* upload = Make("glupload", "upload");
   GstElement* into = Make("glcolorconvert", "convert-in");
-  self->effect = GST_ELEMENT(g_object_new(GST_TYPE_ORVO_RIDEVU_GL, "name", "effect", nullptr));
+  self->effect = GST_ELEMENT(gst_element_factory_make("glorvoridevucore", "effect"));
   GstElement* out = Make("glcolorconvert", "convert-out");
   GstElement* download = Make("gldownload", "download");
   GstElement* first = self->effect;

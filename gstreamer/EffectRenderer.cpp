@@ -48,6 +48,7 @@ bool EffectRenderer::Render(unsigned input, unsigned output, int width, int heig
     *error = "the element was not started on a GL context";
     return false;
   }
+  if (restart_.exchange(false)) instance_.reset();
   if (!instance_) {
     instance_ = hostkit::Instance::Create(plugin_->Library(), width, height, error);
     if (!instance_) return false;

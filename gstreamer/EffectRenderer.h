@@ -4,6 +4,7 @@
 // through hostkit's frame adapter, everything released when the context goes.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -35,11 +36,16 @@ class EffectRenderer {
   bool Render(unsigned input, unsigned output, int width, int height, double seconds,
               std::string* error);
 
+  // Any thread: the next frame starts a fresh instance (after a flush, so
+  // that a seek renders as a run from there would).
+  void Restart() { restart_ = true; }
+
  private:
   ParameterValues& values_;
   std::shared_ptr<const hostkit::EffectPlugin> plugin_;
   hostkit::FrameAdapter adapter_{{hostkit::RowOrder::TopDown, hostkit::HostAlpha::Straight}};
   std::unique_ptr<hostkit::Instance> instance_;
+  std::atomic<bool> restart_{false};
 };
 
 }  // namespace orvo::gst

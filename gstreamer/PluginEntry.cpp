@@ -10,7 +10,9 @@
 namespace {
 
 gboolean Register(GstPlugin* plugin) {
-  return gst_element_register(plugin, "glorvoridevu", GST_RANK_NONE, GST_TYPE_ORVO_RIDEVU_GL) &&
+  return gst_element_register(plugin, "glorvoridevucore", GST_RANK_NONE,
+                              GST_TYPE_ORVO_RIDEVU_GL_CORE) &&
+         gst_element_register(plugin, "glorvoridevu", GST_RANK_NONE, GST_TYPE_ORVO_RIDEVU_GL) &&
          gst_element_register(plugin, "orvoridevu", GST_RANK_NONE, GST_TYPE_ORVO_RIDEVU);
 }
 
