@@ -194,6 +194,29 @@ TEST_F(GStreamerElements, ContextBelowOpenGL41CoreIsRefusedClearly) {
   }
 }
 
+// GstGLFilter by default lets the size change across it (glshader scales);
+// the effect's output is its input's size, so another size must not link.
+TEST_F(GStreamerElements, SizeIsKeptAcrossTheGLFilter) {
+  struct Case {
+    const char* name;
+    const char* outputSize;
+    bool links;
+  };
+  const Case cases[] = {{"the same size", "width=64,height=48", true},
+                        {"another size", "width=32,height=24", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProcessResult result = RunShell(
+        kHeadless +
+        "gst-launch-1.0 -q videotestsrc num-buffers=2 ! video/x-raw,width=64,height=48 ! "
+        "glupload ! glorvoridevu ! 'video/x-raw(memory:GLMemory),format=RGBA," +
+        c.outputSize + "' ! fakesink 2>&1");
+    EXPECT_EQ(result.exitCode == 0 && result.output.find("could not link") == std::string::npos,
+              c.links)
+        << result.output;
+  }
+}
+
 // Properties set by the application between frames of a playing pipeline,
 // an option and a ranged value, reach the next frame, as the frei0r
 // element's do; a new GL context (the pipeline through NULL) starts afresh.
