@@ -4,8 +4,10 @@
 
 #include "Catalogue.h"
 #include "EffectPlugin.h"
+#include "FrameAdapter.h"
 #include "FFValues.h"
 #include "GLContext.h"
+#include "GLObjects.h"
 #include "GLStateSnapshot.h"
 #include "HostTextures.h"
 #include "Instance.h"

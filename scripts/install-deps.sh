@@ -15,7 +15,9 @@ packages=(
   nlohmann-json3-dev
   libglfw3-dev libimgui-dev xvfb xauth xdotool zip
   frei0r-plugins-dev ffmpeg melt
-  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
+  gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad gstreamer1.0-gl
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gir1.2-ges-1.0 ges1.0-tools
   python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libobs-dev obs-studio
   shotcut

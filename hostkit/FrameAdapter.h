@@ -1,0 +1,75 @@
+// A host's frame through a plugin, on the GPU: the host's texture is copied
+// into the plugin's convention (bottom row first, premultiplied alpha), the
+// plugin draws one frame, and its output is copied back into the host's
+// texture in the host's convention. Each conversion is one draw, skipped on
+// the way in when the host already keeps the plugin's convention. One adapter
+// per instance and GL context: it owns the frame images of its size.
+#pragma once
+
+#include <string>
+
+#include "GLObjects.h"
+#include "HostTextures.h"
+#include "Instance.h"
+
+namespace hostkit {
+
+enum class HostAlpha { Straight, Premultiplied };
+
+// How a host keeps its frames: GStreamer's GL memory, frei0r's and OBS's
+// frames hold the top row at GL row 0 with straight alpha.
+struct HostConvention {
+  RowOrder rows = RowOrder::TopDown;
+  HostAlpha alpha = HostAlpha::Straight;
+};
+
+// A host's complete GL_TEXTURE_2D of the frame's size.
+struct HostImage {
+  unsigned texture = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class FrameAdapter {
+ public:
+  explicit FrameAdapter(HostConvention convention) : convention_(convention) {}
+  FrameAdapter(const FrameAdapter&) = delete;
+  FrameAdapter& operator=(const FrameAdapter&) = delete;
+
+  const HostConvention& Convention() const { return convention_; }
+
+  // Compiles both conversions in the current context; false with the
+  // compiler's words in *error.
+  bool Create(std::string* error);
+  // Frees every GL object; the creating context (or one sharing with it) must be current.
+  void Release();
+  bool Ready() const { return static_cast<bool>(toHost_); }
+
+  // One frame: `input` to the plugin, `instance` resized to the input's size
+  // when it differs, its output written into `output` (RGBA8, the same size).
+  // Leaves framebuffer 0, no program, no vertex array, blending off and
+  // texture unit 0 active with no texture bound. A failed result when the
+  // frame images cannot be made or the instance refuses the size.
+  FrameReport Process(Instance& instance, const HostImage& input, const HostImage& output,
+                      const FrameOptions& options = {});
+
+  // The texture the plugin read at the last frame: the converted copy, or
+  // the host's own input when no conversion was needed.
+  unsigned PluginInputTexture() const { return pluginInputTexture_; }
+
+ private:
+  HostConvention convention_;
+  GLProgram toPlugin_;  // empty when the host keeps the plugin's convention
+  GLProgram toHost_;
+  GLVertexArray vertexArray_;
+  HostFramebuffer pluginInput_;
+  HostFramebuffer pluginOutput_;
+  GLFramebuffer hostOutput_;  // re-pointed at the host's output texture every frame
+  unsigned pluginInputTexture_ = 0;
+
+  bool FitImages(int width, int height);
+  void Draw(const GLProgram& program, unsigned source, unsigned framebuffer, int width,
+            int height) const;
+};
+
+}  // namespace hostkit
