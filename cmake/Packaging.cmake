@@ -22,7 +22,7 @@ set(ORVO_DEB_SUMMARY_dev "hosting library for FFGL 2 plugins (hostkit), static, 
 set(ORVO_DEB_TEXT_plugin "Orvo Ridevu smears the bright parts of the picture into tinted light streaks,\nlets the picture ride the performer's movement with springy inertia and throws\nGPU-simulated debris off moving silhouettes. This package holds the FFGL 2.1\nlibrary for VJ and video-mixing hosts, which need an OpenGL 4.1 core context;\nit is installed in /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/ffgl/.")
 set(ORVO_DEB_TEXT_host "orvo-host renders clips, stills, contact sheets and benchmarks through the\nOrvo Ridevu plugin on a headless OpenGL 4.1 context, and previews a clip live\nwith a control per parameter.")
 set(ORVO_DEB_TEXT_frei0r "The frei0r filter orvo_ridevu runs the Orvo Ridevu effect on a GL context of\nits own inside ffmpeg (-vf frei0r=orvo_ridevu), MLT (melt, Kdenlive,\nShotcut) and GStreamer (frei0r-filter-orvo-ridevu), with the effect\ndescription Kdenlive shows and Shotcut's filter panel where present.")
-set(ORVO_DEB_TEXT_obs "The OBS Studio module orvo-ridevu adds the video filter \"Orvo Ridevu\" that\nruns the effect inside OBS's OpenGL renderer.")
+set(ORVO_DEB_TEXT_obs "The OBS Studio module orvo-ridevu adds the video filter Orvo Ridevu that runs\nthe effect inside OBS's OpenGL renderer.")
 set(ORVO_DEB_TEXT_gstreamer "A native GStreamer element that runs the Orvo Ridevu effect on GStreamer's\nOpenGL context.")
 set(ORVO_DEB_TEXT_dev "hostkit loads any FFGL 2.x plugin, reads its catalogue and drives its\ninstances on a headless OpenGL 4.1 core context. Static libraries, headers\nand the CMake package OrvoRidevu (target OrvoRidevu::hostkit).")
 
@@ -59,6 +59,19 @@ foreach(component ${ORVO_COMPONENTS})
   set(name ${ORVO_DEB_NAME_${component}})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright ${ORVO_DEB_CHANGELOG}
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${name} COMPONENT ${component})
+  # Every library and program that draws carries GLEW, built from Debian's
+  # source with hidden symbols and its GLX calls sent to a run-time lookup,
+  # so that the plugin loads in hosts with an EGL or a GLX context and needs
+  # neither libGLX nor libEGL at link time, which Debian's libglew does.
+  if(NOT component STREQUAL "dev")
+    set(overrides ${CMAKE_BINARY_DIR}/debian/lintian/${name})
+    file(WRITE ${overrides}
+      "# GLEW is compiled in with hidden symbols and its GLX calls sent to a run-time\n"
+      "# lookup, so the library loads under EGL and GLX hosts alike.\n"
+      "${name}: embedded-library glew [*]\n")
+    install(FILES ${overrides} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+      COMPONENT ${component})
+  endif()
   set(CPACK_DEBIAN_${upper}_PACKAGE_NAME ${name})
   set(CPACK_DEBIAN_${upper}_FILE_NAME ${name}_${ORVO_DEB_VERSION}_amd64.deb)
   set(CPACK_COMPONENT_${upper}_DESCRIPTION "${ORVO_DEB_SUMMARY_${component}}\n${ORVO_DEB_TEXT_${component}}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests (the frei0r module runs
 # through ffmpeg, melt and gst-launch-1.0), the demo and the release archives
-# need; only what is missing. Needs root (or sudo) when something is missing.
+# need, with lintian for the Debian packages; only what is missing. Needs root (or sudo) when something is missing.
 # Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh);
 # this is the only script that installs anything, configuring the build never does.
 set -euo pipefail
@@ -17,6 +17,7 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-bad
   python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libobs-dev obs-studio
+  lintian file
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 # --only PACKAGE...: those packages instead (the Windows build and its tests).
