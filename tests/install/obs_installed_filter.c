@@ -30,6 +30,16 @@ static void Log(int level, const char *format, va_list args, void *param) {
 
 static void Found(void *param, const struct obs_module_info2 *info) {
   int *opened = param;
+  /* The link to the effect library beside the module is found too, and OBS's
+   * loader opens it as it opens every library there: it must be left without
+   * a warning, as a library without OBS's module functions. */
+  if (strcmp(info->name, "Orvo_Streak") == 0) {
+    obs_module_t *module = NULL;
+    const int code = obs_open_module(&module, info->bin_path, info->data_path);
+    printf("found %s: %s, opened as OBS's loader does: %d\n", info->name, info->bin_path, code);
+    if (code != MODULE_MISSING_EXPORTS) gOurFailures++;
+    return;
+  }
   if (strcmp(info->name, "orvo-ridevu") != 0) return;
   printf("found %s: %s, data %s\n", info->name, info->bin_path, info->data_path);
   obs_module_t *module = NULL;
