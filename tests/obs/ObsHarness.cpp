@@ -75,13 +75,17 @@ void FigureRender(void* data, gs_effect_t*) {
         gs_texture_create(kFigureWidth, kFigureHeight, GS_RGBA, 1, nullptr, GS_DYNAMIC);
   if (!figure->texture) return;
   if (figure->uploaded != figure->index) {
-    const auto pixels = FigureFrame(figure->index, figure->variant);
+    const auto pixels = FigureFrameAsObsHoldsIt(figure->index, figure->variant);
     gs_texture_set_image(figure->texture, pixels.data(), kFigureWidth * 4, false);
     figure->uploaded = figure->index;
   }
+  // Drawn as OBS's image source draws its premultiplied texture.
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
   gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), figure->texture);
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
   while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(figure->texture, 0, 0, 0);
+  gs_blend_state_pop();
 }
 
 uint32_t FigureWidth(void*) { return kFigureWidth; }
@@ -138,60 +142,60 @@ void CaptureRender(void* data, gs_effect_t*) {
   CapturedFrame frame;
   frame.width = width;
   frame.height = height;
+  frame.frameTime = obs_get_video_frame_time();
   // The parent's kind is read once: at shutdown libobs frees a source's id
   // while its render thread may still be drawing the source.
   if (!capture->parentIsFigure)
     capture->parentIsFigure = std::string(obs_source_get_id(parent)) == "orvo_test_figure";
   if (*capture->parentIsFigure)
     frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
-  gs_texrender_reset(capture->texrender);
-  if (!gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
-                          static_cast<uint32_t>(height)))
-    return;
-  vec4 zero;
-  vec4_zero(&zero);
-  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
-  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
-  gs_blend_state_push();
-  gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-  // What obs_source_process_filter_begin does to draw a filter's input: a
-  // source without a drawing of its own (image, colour, text) goes through
-  // the default effect; anything else draws itself.
-  obs_source_t* target = obs_filter_get_target(capture->source);
-  const uint32_t flags = obs_source_get_output_flags(parent);
+  // The chain below is drawn by libobs's own filter path, as any filter of
+  // OBS's has it drawn.
   StartCountingGLReads();
-  if (target == parent && !(flags & OBS_SOURCE_CUSTOM_DRAW) && !(flags & OBS_SOURCE_ASYNC))
-    obs_source_default_render(target);
-  else
-    obs_source_video_render(target);
+  const bool begun =
+      obs_source_process_filter_begin(capture->source, GS_RGBA, OBS_NO_DIRECT_RENDERING);
   frame.glReads = StopCountingGLReads();
   frame.stateAfterChain = FullGLState::Capture();
-  gs_blend_state_pop();
-  gs_texrender_end(capture->texrender);
-
-  gs_texture_t* texture = gs_texrender_get_texture(capture->texrender);
-  gs_stage_texture(capture->stage, texture);
-  uint8_t* bytes = nullptr;
-  uint32_t linesize = 0;
-  if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
-    frame.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
-      uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * width * 4];
-      for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
-        out[x * 4 + 0] = row[x * 4 + 2];
-        out[x * 4 + 1] = row[x * 4 + 1];
-        out[x * 4 + 2] = row[x * 4 + 0];
-        out[x * 4 + 3] = row[x * 4 + 3];
-      }
-    }
-    gs_stagesurface_unmap(capture->stage);
-  }
-  // Hand the chain's picture on, as any filter does.
+  if (!begun) return;  // libobs has drawn the input on itself
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
-  gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
-  while (gs_effect_loop(effect, "Draw"))
-    gs_draw_sprite(texture, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  gs_texrender_reset(capture->texrender);
+  if (gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
+                         static_cast<uint32_t>(height))) {
+    vec4 zero;
+    vec4_zero(&zero);
+    gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+    gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+    obs_source_process_filter_end(capture->source, effect, static_cast<uint32_t>(width),
+                                  static_cast<uint32_t>(height));
+    gs_blend_state_pop();
+    gs_texrender_end(capture->texrender);
+    gs_stage_texture(capture->stage, gs_texrender_get_texture(capture->texrender));
+    uint8_t* bytes = nullptr;
+    uint32_t linesize = 0;
+    if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
+      frame.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+      for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
+        uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * width * 4];
+        for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
+          out[x * 4 + 0] = row[x * 4 + 2];
+          out[x * 4 + 1] = row[x * 4 + 1];
+          out[x * 4 + 2] = row[x * 4 + 0];
+          out[x * 4 + 3] = row[x * 4 + 3];
+        }
+      }
+      gs_stagesurface_unmap(capture->stage);
+    }
+  }
+  // Hand the chain's picture on, as OBS's own filters do: premultiplied
+  // "over" what lies below.
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+  obs_source_process_filter_end(capture->source, effect, static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height));
+  gs_blend_state_pop();
 
   if (frame.rgba.empty()) return;
   std::lock_guard<std::mutex> lock(capture->mutex);
@@ -343,13 +347,14 @@ bool ObsRuntime::PaintScreen(std::string* error) {
   return true;
 }
 
-FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter)
+FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter,
+                     bool drawnTwice)
     : channel_(channel) {
   obs_data_t* figureSettings = obs_data_create();
   obs_data_set_int(figureSettings, "variant", variant);
   figure_ = obs_source_create_private("orvo_test_figure", "figure", figureSettings);
   obs_data_release(figureSettings);
-  Attach(filterSettings, withFilter);
+  Attach(filterSettings, withFilter, drawnTwice);
 }
 
 FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings,
@@ -358,10 +363,14 @@ FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettin
   Attach(filterSettings, withFilter);
 }
 
-void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter) {
+void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter, bool drawnTwice) {
   if (withFilter) AddFilter(filterSettings);
   capture_ = obs_source_create_private("orvo_test_capture", "capture", nullptr);
   obs_source_filter_add(figure_, capture_);
+  if (drawnTwice) {
+    drawnTwice_ = true;
+    obs_add_main_render_callback(DrawAsProjector, this);
+  }
   obs_set_output_source(static_cast<uint32_t>(channel_), figure_);
 }
 
@@ -378,7 +387,33 @@ void ReleaseAndWait(obs_source_t* source) {
 }
 }  // namespace
 
+void FigureRig::DrawAsProjector(void* data, uint32_t, uint32_t) {
+  auto* rig = static_cast<FigureRig*>(data);
+  const uint32_t width = obs_source_get_width(rig->figure_);
+  const uint32_t height = obs_source_get_height(rig->figure_);
+  if (!width || !height) return;
+  if (!rig->projector_) rig->projector_ = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+  gs_texrender_reset(rig->projector_);
+  if (!gs_texrender_begin(rig->projector_, width, height)) return;
+  vec4 zero;
+  vec4_zero(&zero);
+  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+  // A projector draws premultiplied sources over its background.
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+  obs_source_video_render(rig->figure_);
+  gs_blend_state_pop();
+  gs_texrender_end(rig->projector_);
+}
+
 FigureRig::~FigureRig() {
+  if (drawnTwice_) obs_remove_main_render_callback(DrawAsProjector, this);
+  if (projector_) {
+    obs_enter_graphics();
+    gs_texrender_destroy(projector_);
+    obs_leave_graphics();
+  }
   obs_set_output_source(static_cast<uint32_t>(channel_), nullptr);
   RemoveFilter();
   obs_source_filter_remove(figure_, capture_);

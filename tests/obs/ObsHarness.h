@@ -18,9 +18,11 @@ inline constexpr int kObsFps = 15;
 // Names the OBS module to load instead of the one built beside the tests.
 inline constexpr const char* kModuleVariable = "ORVO_TEST_OBS_MODULE";  // the plugin's largest frame step: lagged frames step the same
 
-// One frame the capture filter read back: straight RGBA, top row first.
+// One drawing of the chain the capture filter read back: RGBA as OBS holds it
+// (premultiplied), top row first.
 struct CapturedFrame {
   long figureIndex = 0;  // for a figure source; 0 for any other source
+  std::uint64_t frameTime = 0;  // OBS's video frame the drawing belongs to
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
   FullGLState stateAfterChain;  // GL state right after the chain below drew
@@ -47,7 +49,12 @@ class ObsRuntime {
 // while alive.
 class FigureRig {
  public:
-  FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true);
+  // `drawnTwice`: the source is drawn a second time in every OBS frame, before
+  // the output channel draws it, into a target of its own: what a windowed
+  // projector, the filter's properties dialog or a multiview does. Each
+  // drawing is captured.
+  FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true,
+            bool drawnTwice = false);
   // Takes over the reference to `source`.
   FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings, bool withFilter);
   ~FigureRig();
@@ -65,12 +72,15 @@ class FigureRig {
   void Discard();
 
  private:
-  void Attach(obs_data_t* filterSettings, bool withFilter);
+  void Attach(obs_data_t* filterSettings, bool withFilter, bool drawnTwice = false);
+  static void DrawAsProjector(void* rig, uint32_t width, uint32_t height);
 
   int channel_;
   obs_source_t* figure_ = nullptr;
   obs_source_t* filter_ = nullptr;
   obs_source_t* capture_ = nullptr;
+  bool drawnTwice_ = false;
+  gs_texrender_t* projector_ = nullptr;  // graphics thread
 };
 
 // Settings from NAME=VALUE pairs: numbers as doubles, anything else a string.
