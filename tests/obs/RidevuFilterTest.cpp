@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "FigureFrames.h"
@@ -523,6 +524,8 @@ TEST_F(RidevuFilterTest, DISABLED_MissingPluginChild) {
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("could not be loaded"), std::string::npos) << lines[0];
+  // Named by the filter and its source: OBS may have many of each.
+  EXPECT_NE(lines[0].find("'ridevu' on 'figure'"), std::string::npos) << lines[0];
 }
 
 // Runs the DISABLED_ test `name` of this program in a child process with
@@ -582,6 +585,57 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
 TEST_F(RidevuFilterTest, RefusedFramesPassThroughAndLaterFramesRender) {
   ExpectChildTestPasses("DISABLED_RefusedFramesChild",
                         std::string(hostkit::kPluginPathVariable) + "=" + ORVO_OBS_REFUSING_PLUGIN);
+}
+
+// Run only by the test below, with a plugin that refuses its first three
+// instantiations: each is a whole GL set-up on OBS's graphics thread, so the
+// filter tries again after 2, then 4, then 8 OBS frames, not every frame.
+TEST_F(RidevuFilterTest, DISABLED_RefusedInstantiationsChild) {
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  int attempts = 0;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(24);
+    void* plugin = dlopen(ORVO_OBS_REFUSING_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr) << "the filter did not load the refusing plugin";
+    const auto count = reinterpret_cast<int (*)()>(dlsym(plugin, "OrvoTestInstantiations"));
+    ASSERT_NE(count, nullptr);
+    attempts = count();
+    dlclose(plugin);
+  }
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 24u);
+  // Tries at frames 0, 2, 6 and 14; the instance made at 14 refuses its own
+  // first two frames.
+  EXPECT_EQ(attempts, 4) << "instantiations in 24 frames";
+  constexpr std::size_t kFirstRendered = 16;
+  Pixels magenta(frames[0].rgba.size());
+  for (std::size_t i = 0; i < magenta.size(); i += 4) {
+    magenta[i] = 255;
+    magenta[i + 2] = 255;
+    magenta[i + 3] = 255;
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Pixels expected =
+        i < kFirstRendered ? FigureFrameAsObsHoldsIt(frames[i].figureIndex) : magenta;
+    EXPECT_EQ(CompareExact(frames[i].rgba, expected).worst, 0)
+        << "frame " << i << (i < kFirstRendered ? " (passed through)" : " (rendered)");
+  }
+  // One line for the refused instantiations, however many, and one for the
+  // refused frames after them.
+  const auto refusals = ObsRuntime::LogLines("failed to instantiate");
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("'ridevu' on 'figure' passes its input through"), std::string::npos)
+      << refusals[0];
+  EXPECT_EQ(ObsRuntime::LogLines("until the plugin renders").size(), 2u);
+  EXPECT_EQ(ObsRuntime::LogLines("renders again").size(), 1u);
+}
+
+TEST_F(RidevuFilterTest, RefusedInstantiationsAreRetriedAfterADoublingPause) {
+  ExpectChildTestPasses("DISABLED_RefusedInstantiationsChild",
+                        std::string(hostkit::kPluginPathVariable) + "=" +
+                            ORVO_OBS_REFUSING_PLUGIN + " ORVO_TEST_REFUSED_INSTANCES=3");
 }
 
 // ---- the filter on the sources OBS ships --------------------------------
