@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -88,6 +89,10 @@ void FigureRender(void* data, gs_effect_t*) {
   gs_blend_state_pop();
 }
 
+long FigureIndex(obs_source_t* figure) {
+  return static_cast<Figure*>(obs_obj_get_data(figure))->index;
+}
+
 uint32_t FigureWidth(void*) { return kFigureWidth; }
 uint32_t FigureHeight(void*) { return kFigureHeight; }
 
@@ -96,14 +101,66 @@ uint32_t FigureHeight(void*) { return kFigureHeight; }
 // Frames kept per capture until the test takes or discards them.
 constexpr std::size_t kKeptFrames = 120;
 
+}  // namespace
+
+// The drawings read back for a rig, handed from OBS's graphics thread to the
+// test's.
+struct FrameStore {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<CapturedFrame> frames;
+
+  void Add(CapturedFrame frame) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (frames.size() >= kKeptFrames) return;
+    frames.push_back(std::move(frame));
+    arrived.notify_all();
+  }
+};
+
+namespace {
+
+// A BGRA texture of `width` x `height` read back through `stage`, as RGBA.
+std::vector<std::uint8_t> ReadBack(gs_texture_t* texture, gs_stagesurf_t* stage, int width,
+                                   int height) {
+  std::vector<std::uint8_t> rgba;
+  gs_stage_texture(stage, texture);
+  uint8_t* bytes = nullptr;
+  uint32_t linesize = 0;
+  if (!gs_stagesurface_map(stage, &bytes, &linesize)) return rgba;
+  rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
+    uint8_t* out = &rgba[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
+      out[x * 4 + 0] = row[x * 4 + 2];
+      out[x * 4 + 1] = row[x * 4 + 1];
+      out[x * 4 + 2] = row[x * 4 + 0];
+      out[x * 4 + 3] = row[x * 4 + 3];
+    }
+  }
+  gs_stagesurface_unmap(stage);
+  return rgba;
+}
+
+// The stage surface `stage` made or remade for the size.
+void FitStage(gs_stagesurf_t** stage, int width, int height) {
+  if (*stage && (static_cast<int>(gs_stagesurface_get_width(*stage)) != width ||
+                 static_cast<int>(gs_stagesurface_get_height(*stage)) != height)) {
+    gs_stagesurface_destroy(*stage);
+    *stage = nullptr;
+  }
+  if (!*stage)
+    *stage = gs_stagesurface_create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                    GS_BGRA);
+}
+
 struct Capture {
   obs_source_t* source = nullptr;
   gs_texrender_t* texrender = nullptr;
   gs_stagesurf_t* stage = nullptr;
   std::optional<bool> parentIsFigure;  // the harness's figure source
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<CapturedFrame> frames;
+  FrameStore store;
 };
 
 void* CaptureCreate(obs_data_t*, obs_source_t* source) {
@@ -131,14 +188,7 @@ void CaptureRender(void* data, gs_effect_t*) {
     return;
   }
   if (!capture->texrender) capture->texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-  if (capture->stage && (static_cast<int>(gs_stagesurface_get_width(capture->stage)) != width ||
-                         static_cast<int>(gs_stagesurface_get_height(capture->stage)) != height)) {
-    gs_stagesurface_destroy(capture->stage);
-    capture->stage = nullptr;
-  }
-  if (!capture->stage)
-    capture->stage = gs_stagesurface_create(static_cast<uint32_t>(width),
-                                            static_cast<uint32_t>(height), GS_BGRA);
+  FitStage(&capture->stage, width, height);
   CapturedFrame frame;
   frame.width = width;
   frame.height = height;
@@ -171,23 +221,8 @@ void CaptureRender(void* data, gs_effect_t*) {
                                   static_cast<uint32_t>(height));
     gs_blend_state_pop();
     gs_texrender_end(capture->texrender);
-    gs_stage_texture(capture->stage, gs_texrender_get_texture(capture->texrender));
-    uint8_t* bytes = nullptr;
-    uint32_t linesize = 0;
-    if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
-      frame.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-      for (int y = 0; y < height; ++y) {
-        const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
-        uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * width * 4];
-        for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
-          out[x * 4 + 0] = row[x * 4 + 2];
-          out[x * 4 + 1] = row[x * 4 + 1];
-          out[x * 4 + 2] = row[x * 4 + 0];
-          out[x * 4 + 3] = row[x * 4 + 3];
-        }
-      }
-      gs_stagesurface_unmap(capture->stage);
-    }
+    frame.rgba =
+        ReadBack(gs_texrender_get_texture(capture->texrender), capture->stage, width, height);
   }
   // Hand the chain's picture on, as OBS's own filters do: premultiplied
   // "over" what lies below.
@@ -197,11 +232,7 @@ void CaptureRender(void* data, gs_effect_t*) {
                                 static_cast<uint32_t>(height));
   gs_blend_state_pop();
 
-  if (frame.rgba.empty()) return;
-  std::lock_guard<std::mutex> lock(capture->mutex);
-  if (capture->frames.size() >= kKeptFrames) return;
-  capture->frames.push_back(std::move(frame));
-  capture->arrived.notify_all();
+  if (!frame.rgba.empty()) capture->store.Add(std::move(frame));
 }
 
 void RegisterTestSources() {
@@ -365,12 +396,17 @@ FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettin
 
 void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter, bool drawnTwice) {
   if (withFilter) AddFilter(filterSettings);
+  if (drawnTwice) {
+    // The last filter of the chain is drawn at every drawing of the source
+    // (a filter behind it would draw it once per frame into its own target).
+    projectorStore_ = std::make_unique<FrameStore>();
+    store_ = projectorStore_.get();
+    obs_add_main_render_callback(DrawAsProjector, this);
+    return;
+  }
   capture_ = obs_source_create_private("orvo_test_capture", "capture", nullptr);
   obs_source_filter_add(figure_, capture_);
-  if (drawnTwice) {
-    drawnTwice_ = true;
-    obs_add_main_render_callback(DrawAsProjector, this);
-  }
+  store_ = &static_cast<Capture*>(obs_obj_get_data(capture_))->store;
   obs_set_output_source(static_cast<uint32_t>(channel_), figure_);
 }
 
@@ -389,35 +425,49 @@ void ReleaseAndWait(obs_source_t* source) {
 
 void FigureRig::DrawAsProjector(void* data, uint32_t, uint32_t) {
   auto* rig = static_cast<FigureRig*>(data);
-  const uint32_t width = obs_source_get_width(rig->figure_);
-  const uint32_t height = obs_source_get_height(rig->figure_);
-  if (!width || !height) return;
-  if (!rig->projector_) rig->projector_ = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-  gs_texrender_reset(rig->projector_);
-  if (!gs_texrender_begin(rig->projector_, width, height)) return;
-  vec4 zero;
-  vec4_zero(&zero);
-  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
-  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
-  // A projector draws premultiplied sources over its background.
-  gs_blend_state_push();
-  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
-  obs_source_video_render(rig->figure_);
-  gs_blend_state_pop();
-  gs_texrender_end(rig->projector_);
+  const int width = static_cast<int>(obs_source_get_width(rig->figure_));
+  const int height = static_cast<int>(obs_source_get_height(rig->figure_));
+  if (width <= 0 || height <= 0) return;
+  FitStage(&rig->projectorStage_, width, height);
+  for (gs_texrender_t*& target : rig->projectors_) {
+    if (!target) target = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_reset(target);
+    if (!gs_texrender_begin(target, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+      continue;
+    vec4 zero;
+    vec4_zero(&zero);
+    gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+    gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+    // A projector draws the premultiplied source over its background.
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+    obs_source_video_render(rig->figure_);
+    gs_blend_state_pop();
+    gs_texrender_end(target);
+    CapturedFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.frameTime = obs_get_video_frame_time();
+    frame.figureIndex = FigureIndex(rig->figure_);
+    frame.rgba = ReadBack(gs_texrender_get_texture(target), rig->projectorStage_, width, height);
+    if (!frame.rgba.empty()) rig->store_->Add(std::move(frame));
+  }
 }
 
 FigureRig::~FigureRig() {
-  if (drawnTwice_) obs_remove_main_render_callback(DrawAsProjector, this);
-  if (projector_) {
+  if (projectorStore_) {
+    obs_remove_main_render_callback(DrawAsProjector, this);
     obs_enter_graphics();
-    gs_texrender_destroy(projector_);
+    for (gs_texrender_t* target : projectors_) gs_texrender_destroy(target);
+    gs_stagesurface_destroy(projectorStage_);
     obs_leave_graphics();
   }
   obs_set_output_source(static_cast<uint32_t>(channel_), nullptr);
   RemoveFilter();
-  obs_source_filter_remove(figure_, capture_);
-  ReleaseAndWait(capture_);
+  if (capture_) {
+    obs_source_filter_remove(figure_, capture_);
+    ReleaseAndWait(capture_);
+  }
   ReleaseAndWait(figure_);
 }
 
@@ -437,20 +487,17 @@ void FigureRig::RemoveFilter() {
 }
 
 void FigureRig::Discard() {
-  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
-  std::lock_guard<std::mutex> lock(capture->mutex);
-  capture->frames.clear();
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  store_->frames.clear();
 }
 
 std::vector<CapturedFrame> FigureRig::Collect(int count, double timeoutSeconds) {
-  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
-  std::unique_lock<std::mutex> lock(capture->mutex);
-  const bool done = capture->arrived.wait_for(
+  std::unique_lock<std::mutex> lock(store_->mutex);
+  const bool done = store_->arrived.wait_for(
       lock, std::chrono::duration<double>(timeoutSeconds),
-      [&] { return static_cast<int>(capture->frames.size()) >= count; });
+      [&] { return static_cast<int>(store_->frames.size()) >= count; });
   if (!done) return {};
-  std::vector<CapturedFrame> frames(capture->frames.begin(), capture->frames.begin() + count);
-  return frames;
+  return std::vector<CapturedFrame>(store_->frames.begin(), store_->frames.begin() + count);
 }
 
 obs_data_t* FilterSettings(const std::vector<std::pair<std::string, std::string>>& values) {

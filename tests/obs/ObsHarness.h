@@ -7,6 +7,7 @@
 #include <obs.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,14 @@ class ObsRuntime {
 // A source (the tests' figure, or any source given) with an optional Orvo
 // Ridevu filter and a capture filter behind it, shown on one output channel
 // while alive.
+struct FrameStore;
+
 class FigureRig {
  public:
-  // `drawnTwice`: the source is drawn a second time in every OBS frame, before
-  // the output channel draws it, into a target of its own: what a windowed
-  // projector, the filter's properties dialog or a multiview does. Each
-  // drawing is captured.
+  // `drawnTwice`: instead of an output channel and a capture filter, a
+  // projector draws the source twice in every OBS frame into targets of its
+  // own and reads each drawing back: what a windowed projector beside the
+  // preview, the filter's properties dialog or a multiview do.
   FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true,
             bool drawnTwice = false);
   // Takes over the reference to `source`.
@@ -79,8 +82,10 @@ class FigureRig {
   obs_source_t* figure_ = nullptr;
   obs_source_t* filter_ = nullptr;
   obs_source_t* capture_ = nullptr;
-  bool drawnTwice_ = false;
-  gs_texrender_t* projector_ = nullptr;  // graphics thread
+  FrameStore* store_ = nullptr;  // the capture's, or the projector's
+  std::unique_ptr<FrameStore> projectorStore_;
+  gs_texrender_t* projectors_[2] = {nullptr, nullptr};  // graphics thread
+  gs_stagesurf_t* projectorStage_ = nullptr;            // graphics thread
 };
 
 // Settings from NAME=VALUE pairs: numbers as doubles, anything else a string.

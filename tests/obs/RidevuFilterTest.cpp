@@ -410,8 +410,7 @@ TEST_F(RidevuFilterTest, DrawnTwicePerFrameGivesTheFramesOfASourceDrawnOnce) {
     }
     firsts.push_back(drawings[i]);
   }
-  // The projector may start a frame after the output channel.
-  EXPECT_GE(repeated, 6) << "the source was not drawn twice per frame";
+  EXPECT_EQ(repeated, 8) << "the source was not drawn twice per frame";
   if (firsts.size() > 8) firsts.resize(8);
   ExpectMatchesOrvoHost(firsts, 0, "drawn-twice");
 }
