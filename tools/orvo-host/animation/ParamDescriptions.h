@@ -1,6 +1,6 @@
 // One line per parameter of the Orvo Ridevu plugin (identifier "Q7R2") saying
 // what it does, for `params` and the preview's tooltips. FFGL carries no
-// per-parameter description, so the host keeps them.
+// per-parameter description; the hosting library keeps them for every host.
 #pragma once
 
 #include <string>
