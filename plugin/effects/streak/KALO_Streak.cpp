@@ -1,5 +1,6 @@
 #include "effects/streak/KALO_Streak.h"
 
+#include "gl/GL.h"
 #include "orvo_core_texts.h"
 
 namespace {
@@ -7,6 +8,10 @@ namespace {
 constexpr int kMake3D = 1;
 constexpr int kDefaultMaterial = 6;  // "Light"
 constexpr int kDefaultsKind = 2;     // "Full Frame" scope, alpha mask source
+// The taps' weighted colours at the render size, texel for texel with the
+// frame, never reduced below it.
+constexpr float kPreScale = 1.0f;
+constexpr double kPrePixelBudget = 3840.0 * 2160.0;
 }  // namespace
 
 KALO_Streak::KALO_Streak() {
@@ -18,6 +23,8 @@ KALO_Streak::KALO_Streak() {
   AddParam(ParamRange::Create("Keep", 0.15f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Volume_3D", 0.0f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Mix", 1.0f, 0.0f, 1.0f));
+  EnablePre(kPreScale, kPrePixelBudget);
+  SetPreFormat(GL_RGBA8);
   Finalise(orvo::glsl::kStreakBody, kMake3D, kDefaultMaterial, kDefaultsKind);
 }
 

@@ -120,7 +120,9 @@ bool Memories::EnsurePre(const MemoryFrame& frame) {
   if (size == preSize_ && pre_.Exists()) return true;
   pre_.Release();
   preSize_ = {};
-  const GLenum format = settings_.preFixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
+  const GLenum format = settings_.preFormat != 0           ? settings_.preFormat
+                        : settings_.preFixedWidth > 0 ? GL_RGBA32F
+                                                      : GL_RGBA16F;
   if (!pre_.Create(size.width, size.height, format)) {
     gl::ReportDegradation("Pre-pass", "its texture cannot be made; tried again each frame");
     return false;

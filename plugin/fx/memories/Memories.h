@@ -5,6 +5,7 @@
 // echoTex0..3). They run in the groups "hist", "pre" and "state".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,7 @@ struct MemorySettings {
   float preScale = 0.5f;  // of the render size, never below 720 rows
   double prePixelBudget = 1036800.0;
   int preFixedWidth = 0, preFixedHeight = 0;  // width > 0: exact size, 32-bit floats
+  std::uint32_t preFormat = 0;  // a GL internal format; 0: as the size says (above)
   bool stateEnabled = false;
   float stateScale = 1.0f;  // of the host viewport
   int stateIterations = 1;
