@@ -8,10 +8,6 @@ namespace {
 constexpr int kMake3D = 1;
 constexpr int kDefaultMaterial = 6;  // "Light"
 constexpr int kDefaultsKind = 2;     // "Full Frame" scope, alpha mask source
-// The taps' weighted colours at the render size, texel for texel with the
-// frame, never reduced below it.
-constexpr float kPreScale = 1.0f;
-constexpr double kPrePixelBudget = 3840.0 * 2160.0;
 }  // namespace
 
 KALO_Streak::KALO_Streak() {
@@ -23,8 +19,10 @@ KALO_Streak::KALO_Streak() {
   AddParam(ParamRange::Create("Keep", 0.15f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Volume_3D", 0.0f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Mix", 1.0f, 0.0f, 1.0f));
-  EnablePre(kPreScale, kPrePixelBudget);
-  SetPreFormat(GL_RGBA8);
+  // The taps' weighted colours, one per input texel: a tap reads them where
+  // it read the input, at any render size. Eight bits hold them as the
+  // input's own colours are held.
+  EnablePreAtInputSize(GL_RGBA8);
   Finalise(orvo::glsl::kStreakBody, kMake3D, kDefaultMaterial, kDefaultsKind);
 }
 
