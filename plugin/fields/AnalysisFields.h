@@ -37,7 +37,7 @@ struct FieldsInputs {
   float motionSens = 0.5f, motionDecay = 0.9f;  // as read in "fields" (fallbacks 0.5 / 0.9)
   double hostTime = 0.0;                        // host seconds (for the frame step)
   float inertia = 1.f;                          // "Inertia"
-  bool largeFrame = false;   // genericInertia && Wr*Hr > kLargeFramePixels (the pipeline decides)
+  bool largeFrame = false;   // genericInertia && Wr*Hr > 4,000,000 (the pipeline decides)
   float aspYX = 9.f / 16.f;  // host viewport height / max(1, width)
 };
 

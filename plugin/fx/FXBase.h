@@ -38,7 +38,7 @@ struct FrameValues {
   float renderScale = 1.0f;
   int renderWidth = 16, renderHeight = 16;  // Wr x Hr
   int renderHeightUnclamped = 16;           // Hr0, before the minimum of 16
-  bool largeFrame = false;                  // generic inertia and Wr x Hr above kLargeFramePixels
+  bool largeFrame = false;                  // generic inertia and Wr x Hr above 4,000,000
   float maskMode = 0.0f;                    // "Mask_Source", 2 under "Full Frame" scope
   float lumaKey = 0.12f;
   bool personScope = true;

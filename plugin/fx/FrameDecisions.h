@@ -12,11 +12,8 @@ namespace orvo::fx {
 inline constexpr int kFieldWidth = ORVO_FIELD_WIDTH;
 // 3840 x 2160: "Auto" renders larger outputs at this pixel count.
 inline constexpr double kAutoScalePixels = 8294400.0;
-// Above this many render pixels the inertia low-pass is computed once per
-// frame at field size, and the main pass reads it once per pixel instead of
-// nine taps of the physics field: at every size, where it costs less than
-// the taps at any frame larger than the field.
-inline constexpr double kLargeFramePixels = 0.0;
+// Above this many render pixels the inertia low-pass is computed once per frame.
+inline constexpr double kLargeFramePixels = 4000000.0;
 
 // The tallest analysis fields: 480 x 1024 (an aspect of 1:2.13; a 9:16
 // portrait frame has 853 rows). Taller viewports get fields of this height,

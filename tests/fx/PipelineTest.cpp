@@ -333,9 +333,9 @@ TEST_F(PipelineTest, StreakPrePassFollowsTheInputImage) {
   }
 }
 
-// The inertia low-pass is computed once per frame at field size whenever the
-// inertia runs, at full or reduced render size.
-TEST_F(PipelineTest, InertiaLowPassIsPrecomputedWheneverInertiaRuns) {
+// Above 4,000,000 render pixels the inertia low-pass is computed once per
+// frame at field size; the decision follows the render size, not the output.
+TEST_F(PipelineTest, LargeFrameDecisionFollowsTheRenderSize) {
   struct Case {
     const char* name;
     int w, h;
@@ -343,8 +343,8 @@ TEST_F(PipelineTest, InertiaLowPassIsPrecomputedWheneverInertiaRuns) {
     bool large, precomputed;
   } const cases[] = {
       {"2560 x 1600 at full size", 2560, 1600, 1.0f, 1.0f, true, true},
-      {"640 x 360 at full size", 640, 360, 1.0f, 1.0f, true, true},
-      {"2560 x 1600 at 75 %", 2560, 1600, 2.0f, 1.0f, true, true},
+      {"2560 x 1440 at full size", 2560, 1440, 1.0f, 1.0f, false, false},
+      {"2560 x 1600 at 75 %", 2560, 1600, 2.0f, 1.0f, false, false},
       {"2560 x 1600 without inertia", 2560, 1600, 1.0f, 0.0f, true, false},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,5 @@
-// The blocks a main-program variant keeps, with the inertia low-pass read
-// from its field-sized target when inertia is on (as at every frame size),
-// for tests that name a variant.
+// The blocks a main-program variant keeps, with the nine-tap inertia
+// low-pass when inertia is on, for tests that name a variant.
 #pragma once
 
 #include "fx/MainVariants.h"
@@ -10,7 +9,7 @@ namespace orvo::test {
 constexpr fx::MainFeatures Blocks(bool inertia, bool relief, bool reveal, bool volume) {
   fx::MainFeatures m;
   m.inertia = inertia;
-  m.inertiaField = inertia;
+  m.inertiaField = false;
   m.relief = relief;
   m.reveal = reveal;
   m.volume = volume;
