@@ -1,8 +1,8 @@
 // Single passes of the analysis fields at a frame size, each drawn with the
 // shipped program and pass function and timed to a glFinish: the two passes
 // that read the full-size input (mask, motion field) and the physics field
-// with its window read from the terms target (the terms pass included) or
-// computed from the signal (FX_WINDOW_TERMS 0). The demo clip is the input.
+// with its window read from the terms target (the terms pass included). The
+// demo clip is the input.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 
 #include "BenchRig.h"
 #include "fields/FieldPasses.h"
+#include "fields/FieldProgramTexts.h"
 #include "fields/PhysicsFramebuffers.h"
 #include "fields/TargetPair.h"
 #include "fx/FrameDecisions.h"
@@ -22,13 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-enum class FieldPass { Mask, Motion, PhysicsTerms, PhysicsDirect };
-
-std::string DirectWindowText() {
-  std::string text = glsl::kPhysicsFS;
-  text.insert(text.find('\n') + 1, "#define FX_WINDOW_TERMS 0\n");
-  return text;
-}
+enum class FieldPass { Mask, Motion, Physics };
 
 // Programs and targets of one pass at field size, made in the bench's context.
 struct FieldPassRig {
@@ -40,15 +35,14 @@ struct FieldPassRig {
   int fieldHeight;
   bool ok;
 
-  FieldPassRig(int width, int height, bool directWindow)
+  FieldPassRig(int width, int height)
       : fieldHeight(fx::FieldHeightFor(static_cast<unsigned>(width),
                                        static_cast<unsigned>(height))) {
-    const std::string physicsText = directWindow ? DirectWindowText() : glsl::kPhysicsFS;
     const int w = fx::kFieldWidth, h = fieldHeight, m = fields::kPhysicsTermsMargin;
-    ok = mask.Compile(glsl::kPassVS, nullptr, glsl::kMaskFS) &&
-         motion.Compile(glsl::kPassVS, nullptr, glsl::kMotionFieldFS) &&
+    ok = mask.Compile(glsl::kPassVS, nullptr, fields::MaskFragment()) &&
+         motion.Compile(glsl::kPassVS, nullptr, fields::MotionFieldFragment()) &&
          terms.Compile(glsl::kPassVS, nullptr, glsl::kPhysicsTermsFS) &&
-         physics.Compile(glsl::kPassVS, nullptr, physicsText.c_str()) &&
+         physics.Compile(glsl::kPassVS, nullptr, fields::PhysicsFragment()) &&
          raw.Create(w, h, GL_RGBA16F) && motionField.Create(w, h, GL_RGBA16F) &&
          windowTerms.Create(w + 2 * m, h + 2 * m, GL_RGBA32F) &&
          spring.Create(w, h, GL_RGBA16F) && phys.Create(w, h, GL_RGBA16F) &&
@@ -86,13 +80,11 @@ struct FieldPassRig {
       v.warm = true;
       fields::DrawMotionFieldPass(motion, quad, motionField, v);
     } else {
-      if (pass == FieldPass::PhysicsTerms) {
-        fields::PhysicsTermsValues t;
-        t.maskField = raw.Texture();
-        t.springField = spring[0].Texture();
-        t.fieldTexel[0] = texel[0], t.fieldTexel[1] = texel[1];
-        fields::DrawPhysicsTermsPass(terms, quad, windowTerms, t);
-      }
+      fields::PhysicsTermsValues t;
+      t.maskField = raw.Texture();
+      t.springField = spring[0].Texture();
+      t.fieldTexel[0] = texel[0], t.fieldTexel[1] = texel[1];
+      fields::DrawPhysicsTermsPass(terms, quad, windowTerms, t);
       fields::PhysicsValues v;
       v.maskField = raw.Texture();
       v.physField = phys[0].Texture();
@@ -115,7 +107,7 @@ void FieldPassTime(benchmark::State& state, int width, int height, FieldPass pas
   rig.Upload(1.0);
   rig.Render(1.0);
   const unsigned input = rig.Effect().LastFrame().input.Handle;
-  FieldPassRig passes(width, height, pass == FieldPass::PhysicsDirect);
+  FieldPassRig passes(width, height);
   if (!passes.ok) {
     state.SkipWithError("a field program or target failed");
     return;
@@ -139,8 +131,7 @@ const bool kRegistered = [] {
     FieldPass pass;
   } rows[] = {{"mask", FieldPass::Mask},
               {"motion", FieldPass::Motion},
-              {"physics_with_terms", FieldPass::PhysicsTerms},
-              {"physics_direct_window", FieldPass::PhysicsDirect}};
+              {"physics_with_terms", FieldPass::Physics}};
   for (const auto& row : rows) {
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
       const std::string name =

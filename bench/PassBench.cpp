@@ -103,10 +103,12 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     rig.Set("Debris", 1.0f);
     rig.Set("Material", setup.debris == 2 ? 1.0f : 0.0f);
   }
-  // Beside the main pass, the roofline right after each frame: on a loaded
-  // machine their ratio holds better than two rows measured minutes apart.
+  // Beside the main pass and the whole frame, the roofline right after each
+  // frame: on a loaded machine their ratio holds better than two rows
+  // measured minutes apart.
   std::unique_ptr<RooflinePass> roofline;
-  if (measure == Measure::MainPass) roofline = std::make_unique<RooflinePass>(width, height);
+  if (measure != Measure::FieldsGroup && setup.debris == 0)
+    roofline = std::make_unique<RooflinePass>(width, height);
   long frame = 0;
   bool ok = true;
   // llvmpipe compiles a program's machine code at its first draws: the
@@ -117,13 +119,19 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     auto& variants = rig.Effect().MainVariantPrograms();
     return !variants.Enabled() || variants.Warm(rig.Effect().MainFeaturesForFrame()) != nullptr;
   };
+  // The rows time the steady frame, so once the host's opening frames are
+  // over a variant still cold is warmed on the next quiet frame, whatever
+  // the cost rule would wait for (it counts the frame call's own time, which
+  // is short where the driver draws asynchronously).
   const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames;
   for (; frame < warm || (!variantWarm() && frame < warm + kMostStandInFrames); ++frame) {
+    if (frame == warm) rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;
     if (roofline && roofline->Ok()) roofline->Draw(rig.Effect().LastFrame().input.Handle);
   }
-  double mainSum = 0.0, fieldsSum = 0.0, rooflineSum = 0.0, frameSum = 0.0;
+  rig.Effect().SetWarmUps(FXBase::WarmUps::Measured);
+  double mainSum = 0.0, fieldsSum = 0.0, preSum = 0.0, rooflineSum = 0.0, frameSum = 0.0;
   for (auto _ : state) {
     rig.Upload(ClipTime(frame));
     const Clock::time_point start = Clock::now();
@@ -135,6 +143,8 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     const double fields = Seconds(start, e.afterFields);
     mainSum += main;
     fieldsSum += fields;
+    // The memory groups between the fields and the main draw: the streak's pre-pass.
+    preSum += Seconds(e.afterFields, e.beforeMain);
     frameSum += Seconds(start, end);
     if (roofline && roofline->Ok())
       rooflineSum += roofline->Draw(rig.Effect().LastFrame().input.Handle);
@@ -150,10 +160,16 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     state.counters["main_ms"] = 1000.0 * mainSum / n;
     state.counters["fields_ms"] = 1000.0 * fieldsSum / n;
     state.counters["frame_ms"] = 1000.0 * frameSum / n;
+    state.counters["pre_ms"] = 1000.0 * preSum / n;
   }
   if (rooflineSum > 0.0) {
     state.counters["roofline_ms"] = 1000.0 * rooflineSum / n;
-    state.counters["main_per_roofline"] = mainSum / rooflineSum;
+    if (measure == Measure::Frame) {
+      state.counters["frame_per_roofline"] = frameSum / rooflineSum;
+    } else {
+      state.counters["main_per_roofline"] = mainSum / rooflineSum;
+      state.counters["pre_main_per_roofline"] = (preSum + mainSum) / rooflineSum;
+    }
   }
   state.counters["variant"] = static_cast<double>(rig.Effect().MainFeaturesForFrame().Index());
   state.counters["variant_warm"] = variantWarm() ? 1.0 : 0.0;

@@ -2,6 +2,7 @@
 // clean-up, and the outputs handed to the main pass.
 #include "fields/AnalysisFields.h"
 
+#include "fields/FieldProgramTexts.h"
 #include "fields/FrameTiming.h"
 #include "orvo_core_texts.h"
 
@@ -16,17 +17,17 @@ AnalysisFields::~AnalysisFields() = default;
 // Every program of the fields, in the order GL set-up compiles them; the
 // full-resolution history is built on first use instead.
 std::vector<AnalysisFields::ProgramSlot> AnalysisFields::Programs() {
-  return {{&maskProgram_, glsl::kMaskFS, true, {{"inputTexture", 0}}},
+  return {{&maskProgram_, MaskFragment(), true, {{"inputTexture", 0}}},
           {&blurProgram_, glsl::kFieldBlurFS, true, {{"src", 0}}},
           {&smoothingProgram_, glsl::kMaskSmoothFS, true, {{"curTex", 0}, {"prevTex", 1}}},
           {&stabiliserProgram_, glsl::kStabiliserFS, true, {{"inputTexture", 0}, {"prevTex", 1}}},
-          {&motionProgram_, glsl::kMotionFieldFS, motionEnabled_,
+          {&motionProgram_, MotionFieldFragment(), motionEnabled_,
            {{"inputTexture", 0}, {"prevTex", 1}}},
           {&physicsTermsProgram_, glsl::kPhysicsTermsFS, true, {{"fieldTex", 0}, {"physVTex", 1}}},
-          {&physicsProgram_, glsl::kPhysicsFS, true,
+          {&physicsProgram_, PhysicsFragment(), true,
            {{"fieldTex", 0}, {"physTex", 1}, {"physVTex", 2}, {"termsTex", 3}}},
           {&inertiaProgram_, glsl::kInertiaFS, genericInertia_, {{"physTex", 0}}},
-          {&historyProgram_, glsl::kRevealHistoryFS, false,
+          {&historyProgram_, RevealHistoryFragment(), false,
            {{"curTex", 0}, {"prevTex", 1}, {"histTex", 2}}}};
 }
 

@@ -5,6 +5,7 @@
 #include "fields/AnalysisFields.h"
 #include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
+#include "fields/FieldProgramTexts.h"
 #include "fields/FrameTiming.h"
 #include "gl/GL.h"
 #include "orvo_core_texts.h"
@@ -31,7 +32,7 @@ bool AnalysisFields::EnsureStabiliserTargets(int width, int height) {
 bool AnalysisFields::BuildHistoryProgram() {
   if (!historyProgram_.IsReady() && !historyProgramFailed_) {
     historyProgramFailed_ =
-        !historyProgram_.Compile(glsl::kPassVS, nullptr, glsl::kRevealHistoryFS);
+        !historyProgram_.Compile(glsl::kPassVS, nullptr, RevealHistoryFragment());
     for (const ProgramSlot& slot : Programs())
       if (slot.program == &historyProgram_) gl::SetSamplerUnits(historyProgram_, slot.samplers);
   }

@@ -19,7 +19,7 @@ void main()
 	for (int i = 0; i < 4; ++i) {
 		vec4 c = texture(inputTexture, clamp(uv + taps[i], 0.0, 1.0) * maxUV);
 		vec3 s = c.a > 1e-4 ? c.rgb / c.a : vec3(0.0);
-		float y = dot(s, vec3(0.299, 0.587, 0.114));
+		float y = luma(s);
 		float mm = c.a;
 		if (mode == 1) {
 			mm = smoothstep(lumaKey - 0.04, lumaKey + 0.04, y) * step(1e-4, c.a);

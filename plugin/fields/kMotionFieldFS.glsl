@@ -15,7 +15,6 @@ uniform float sens;
 uniform float decay;
 uniform float warm;
 
-const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 const float kFadeStep = 0.5 / 255.0;
 
 void main()
@@ -24,7 +23,7 @@ void main()
 	vec2 taps[4] = vec2[4](vec2(-o.x, -o.y), vec2(o.x, -o.y), vec2(-o.x, o.y), vec2(o.x, o.y));
 	float Lc = 0.0;
 	for (int i = 0; i < 4; ++i) {
-		Lc += dot(texture(inputTexture, clamp(uv + taps[i], 0.0, 1.0) * maxUV).rgb, kLuma);
+		Lc += luma(texture(inputTexture, clamp(uv + taps[i], 0.0, 1.0) * maxUV).rgb);
 	}
 	Lc *= 0.25;
 

@@ -1,58 +1,25 @@
 #version 410 core
 // Physics field. Body velocity from Lucas-Kanade flow on the soft mask plus
 // luma, spread over neighbours and held; inertial displacement from a damped
-// spring per texel driven by the body's acceleration. One draw writes both
-// outputs: the spring target (0) and the physics field (1). With
-// FX_BOTH_STAGES 0 the program writes one of them, chosen by `stage`, and is
-// drawn once per output over the same inputs.
-//
-// The window reads its gradient and time terms from termsTex (kPhysicsTermsFS,
-// one bilinear read per window tap). With FX_WINDOW_TERMS 0 it computes them
-// from six bilinear reads of the signal per window tap instead: the same
-// values up to rounding, at six times the reads.
-#ifndef FX_BOTH_STAGES
-#define FX_BOTH_STAGES 1
-#endif
-#ifndef FX_WINDOW_TERMS
-#define FX_WINDOW_TERMS 1
-#endif
+// spring per texel driven by the body's acceleration. The program is this
+// text, the window's terms (kPhysicsWindowFS) and the outputs
+// (kPhysicsOutputsFS: both in one draw).
 in vec2 uv;
-#if FX_BOTH_STAGES
-layout(location = 0) out vec4 springOut;
-layout(location = 1) out vec4 physOut;
-#else
-out vec4 fragColor;
-uniform float stage;
-#endif
 
 uniform sampler2D fieldTex;
 uniform sampler2D physTex;
 uniform sampler2D physVTex;
-#if FX_WINDOW_TERMS
-uniform sampler2D termsTex;
-#endif
 uniform vec2 fieldTexel;
 uniform float dt;
 uniform float warm;
 uniform float inertia;
 
-#if FX_WINDOW_TERMS
-const float kTermsMargin = 4.0;
-#else
-float sig(vec2 p)
-{
-	vec4 f = texture(fieldTex, p);
-	return 0.75 * f.g + 0.25 * f.a;
-}
+// The signal's gradient (xy) and time term (z) at window tap (i, j) around uv,
+// taps 1.5 field texels apart.
+vec3 windowTerms(int i, int j);
 
-float prevSig(vec2 p)
-{
-	vec4 v = texture(physVTex, p);
-	return 0.75 * v.b + 0.25 * v.a;
-}
-#endif
-
-void main()
+// Both outputs of one texel: the spring state and the physics field.
+void physicsStep(out vec4 springState, out vec4 physics)
 {
 	vec2 e = fieldTexel;
 	vec4 F = texture(fieldTex, uv);
@@ -64,23 +31,11 @@ void main()
 	float Syy = 0.0;
 	float Sxt = 0.0;
 	float Syt = 0.0;
-#if FX_WINDOW_TERMS
-	// The same window position in the terms target, whose texel k is field texel k - 4.
-	vec2 termsTexel = 1.0 / vec2(textureSize(termsTex, 0));
-	vec2 termsUV = (uv * vec2(textureSize(fieldTex, 0)) + kTermsMargin) * termsTexel;
-#endif
 	for (int j = -2; j <= 2; ++j) {
 		for (int i = -2; i <= 2; ++i) {
-#if FX_WINDOW_TERMS
-			vec3 terms = texture(termsTex, termsUV + vec2(float(i), float(j)) * termsTexel * 1.5).xyz;
+			vec3 terms = windowTerms(i, j);
 			vec2 g = terms.xy;
 			float t = terms.z;
-#else
-			vec2 q = uv + vec2(float(i), float(j)) * e * 1.5;
-			vec2 g = vec2((sig(q + vec2(e.x, 0.0)) - sig(q - vec2(e.x, 0.0))) / (2.0 * e.x),
-				(sig(q + vec2(0.0, e.y)) - sig(q - vec2(0.0, e.y))) / (2.0 * e.y));
-			float t = (sig(q) - prevSig(q)) / dt;
-#endif
 			float w = exp(-float(i * i + j * j) * 0.25);
 			Sxx += g.x * g.x * w;
 			Sxy += g.x * g.y * w;
@@ -121,10 +76,6 @@ void main()
 	vec2 sv = V.rg + (-stiffness * P.ba - damping * V.rg - 3.0 * inertia * acc) * dt;
 	vec2 D = clamp(P.ba + sv * dt, -0.08, 0.08);
 
-#if FX_BOTH_STAGES
-	springOut = vec4(sv * warm, F.g, F.a);
-	physOut = vec4(vel, D * warm);
-#else
-	fragColor = stage < 0.5 ? vec4(sv * warm, F.g, F.a) : vec4(vel, D * warm);
-#endif
+	springState = vec4(sv * warm, F.g, F.a);
+	physics = vec4(vel, D * warm);
 }

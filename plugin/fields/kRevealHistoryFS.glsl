@@ -14,7 +14,6 @@ uniform float thr;
 uniform float decay;
 uniform float warm;
 
-const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 const float kFadeStep = 0.5 / 255.0;
 
 void main()
@@ -25,7 +24,7 @@ void main()
 			vec2 q = uv + vec2(float(i), float(j)) * texel;
 			vec4 c = texture(curTex, q);
 			vec4 d = texture(prevTex, q);
-			float change = max(abs(dot(c.rgb, kLuma) - dot(d.rgb, kLuma)), 0.8 * abs(c.a - d.a));
+			float change = max(abs(luma(c.rgb) - luma(d.rgb)), 0.8 * abs(c.a - d.a));
 			if (change >= thr) {
 				count += 1.0;
 			}

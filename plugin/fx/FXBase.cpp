@@ -30,6 +30,12 @@ void FXBase::EnablePre(float scale, double pixelBudget, int fixedWidth, int fixe
   memory_.preFixedHeight = fixedWidth > 0 ? fixedHeight : 0;
 }
 
+void FXBase::EnablePreAtInputSize(std::uint32_t internalFormat) {
+  memory_.preEnabled = true;
+  memory_.preAtInputSize = true;
+  memory_.preFormat = internalFormat;
+}
+
 void FXBase::EnableState(float scale, int iterations) {
   memory_.stateEnabled = true;
   memory_.stateScale = scale;

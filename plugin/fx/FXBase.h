@@ -94,6 +94,9 @@ class FXBase : public ffglqs::Effect {
   // Opt-ins an effect may call before Finalise.
   // A fixed pre size (width above 0) replaces the computed one and uses 32-bit floats.
   void EnablePre(float scale, double pixelBudget, int fixedWidth = 0, int fixedHeight = 0);
+  // A pre-pass of per-texel values of the input, drawn texel for texel with
+  // it into a target of the given GL internal format.
+  void EnablePreAtInputSize(std::uint32_t internalFormat);
   void EnableState(float scale, int iterations);
   void EnableHistory(int count, float scale, float interval);
 

@@ -13,6 +13,8 @@ orvo::fx::MemoryFrame FXBase::MemoryFrameValues() const {
   m.renderHeight = f.renderHeight;
   m.renderHeightUnclamped = f.renderHeightUnclamped;
   m.frameInput = f.frameInput;
+  m.inputWidth = static_cast<int>(f.input.Width);
+  m.inputHeight = static_cast<int>(f.input.Height);
   m.maxUV[0] = f.maxUV[0];
   m.maxUV[1] = f.maxUV[1];
   m.fieldTexel[0] = f.fieldTexel[0];

@@ -58,7 +58,7 @@ vec4 make3DPM(vec4 fx, vec2 uv, float relief, float edge, float shadow)
 	         + vec3(1.0, 0.97, 0.92) * (0.95 * coat + 0.18 * broad)
 	         + mix(vec3(0.65, 0.8, 1.0), hueC, 0.65) * fres * wrapR * 0.9;
 	lit = 1.0 - exp(-1.7 * lit);
-	float grey = dot(lit, vec3(0.299, 0.587, 0.114));
+	float grey = luma(lit);
 	lit = mix(vec3(grey), lit, 1.18);
 
 	vec4 r = vec4(mix(c, lit, clamp(1.1 * relief, 0.0, 1.0)) * fx.a, fx.a);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/Luma.h"
 #include "support/PluginFixture.h"
 
 namespace orvo::test {
@@ -53,7 +54,7 @@ TEST(Streak, LengthZeroCollapsesToThePixelsOwnGlow) {
     for (int x = 0; x < kW; x += 3) {
       float s[3];
       for (int c = 0; c < 3; ++c) s[c] = card.At(x, y)[c] / 255.0f;
-      const float luma = 0.299f * s[0] + 0.587f * s[1] + 0.114f * s[2];
+      const float luma = Luma(s[0], s[1], s[2]);
       const float w = Smoothstep(0.55f, 0.9f, luma);
       for (int c = 0; c < 3; ++c) {
         const float expected = std::min(1.0f, s[c] * keep + s[c] * w * gain[c]) * 255.0f;

@@ -6,16 +6,17 @@
 
 #include "FieldsTestSupport.h"
 #include "support/DirectRig.h"
+#include "support/Luma.h"
 
 namespace orvo::fields::test {
 namespace {
 
 constexpr float kHalfTolerance = 2e-3f;  // GL_RGBA16F storage of values up to 1
 
-float Luma(const Rgba8& p) {
+// The straight colour's luma of a premultiplied pixel.
+float StraightLuma(const Rgba8& p) {
   if (p[3] == 0) return 0.f;
-  const float a = p[3] / 255.f;
-  return (0.299f * p[0] / 255.f + 0.587f * p[1] / 255.f + 0.114f * p[2] / 255.f) / a;
+  return orvo::test::Luma(p[0] / 255.f, p[1] / 255.f, p[2] / 255.f) / (p[3] / 255.f);
 }
 
 class MaskField : public FieldsFixture {
@@ -69,10 +70,10 @@ TEST_F(MaskField, ModesOfTheMask) {
     // Mid-level luma key: smoothstep at the exact straight luma.
     float expected = c.expectedMask;
     if (c.maskMode == 1.f && expected == 0.5f) {
-      const float t = (Luma(c.colour) - 0.08f) / 0.08f;
+      const float t = (StraightLuma(c.colour) - 0.08f) / 0.08f;
       expected = t * t * (3.f - 2.f * t);
     }
-    const float luma = Luma(c.colour) * c.colour[3] / 255.f;
+    const float luma = StraightLuma(c.colour) * c.colour[3] / 255.f;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{240, 18}, std::pair{479, 35}}) {
       const auto texel = field.At(x, y);
       EXPECT_NEAR(texel[0], expected, kHalfTolerance) << "r at " << x << "," << y;

@@ -15,9 +15,11 @@
 #include <string>
 
 #include "FieldsTestSupport.h"
+#include "fields/FieldProgramTexts.h"
 #include "fields/PassScope.h"
 #include "gl/GL.h"
 #include "orvo_core_texts.h"
+#include "test_fields_texts.h"
 
 namespace orvo::fields::test {
 namespace {
@@ -26,13 +28,11 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 90;
 constexpr int kFieldHeight = 64;  // small: the comparison is per texel
 
-// The physics text compiled with one output per draw; with directWindow, its
+// The physics program with one output per draw; with directWindow, its
 // window computes the terms from the signal instead of reading the terms target.
 std::string TwoDrawText(bool directWindow) {
-  std::string text = glsl::kPhysicsFS;
-  text.insert(text.find('\n') + 1, std::string("#define FX_BOTH_STAGES 0\n") +
-                                        (directWindow ? "#define FX_WINDOW_TERMS 0\n" : ""));
-  return text;
+  return PhysicsFragmentWith(directWindow ? testglsl::kPhysicsDirectWindowFS : glsl::kPhysicsWindowFS,
+                             testglsl::kPhysicsOneOutputFS);
 }
 
 // A textured block (a diagonal ramp with a brighter stripe) on transparent black.

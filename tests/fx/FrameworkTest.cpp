@@ -45,9 +45,9 @@ TEST(StreakCatalogue, TwentyTwoParametersInHostOrder) {
   EXPECT_TRUE(streak.MotionEnabled());
   EXPECT_TRUE(streak.GenericInertia());
   EXPECT_EQ(streak.DefaultMaterial(), 6);
-  EXPECT_FALSE(streak.PreEnabled());
+  EXPECT_TRUE(streak.PreEnabled());  // the taps' weighted colours
   EXPECT_FALSE(streak.StateEnabled());
-  EXPECT_TRUE(streak.PreSource().empty());
+  EXPECT_FALSE(streak.PreSource().empty());
   EXPECT_TRUE(streak.StateSource().empty());
 }
 

@@ -306,6 +306,33 @@ TEST_F(PipelineTest, BrokenBlitFallsBackToFullSizeForGood) {
   }
 }
 
+// The streak's taps read its weighted colours where they read the input: the
+// pre-pass target is the input's image, texel for texel, whatever size the
+// main pass draws at (a padded input, a reduced render size, another viewport).
+TEST_F(PipelineTest, StreakPrePassFollowsTheInputImage) {
+  struct Case {
+    const char* name;
+    int viewportW, viewportH, inputW, inputH;
+    float renderScale;
+    hostkit::TexturePadding padding;
+  } const cases[] = {
+      {"at full size", 64, 36, 64, 36, 1.0f, {}},
+      {"at 50 %", 64, 36, 64, 36, 3.0f, {}},
+      {"a smaller input", 64, 36, 32, 18, 1.0f, {}},
+      {"a padded input", 64, 36, 64, 36, 1.0f, {8, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DirectRig rig(c.viewportW, c.viewportH);
+    ASSERT_TRUE(rig.Ok());
+    rig.Set("Render_Scale", c.renderScale);
+    ASSERT_EQ(rig.Render(TestCard(c.inputW, c.inputH), 0.0, c.padding), FF_SUCCESS);
+    const fx::Memories& memory = *rig.Effect().MemoryState();
+    EXPECT_EQ(memory.PreTexelSize(), (fx::TexelSize{c.inputW, c.inputH}));
+    EXPECT_EQ(memory.PreFormat(), static_cast<std::uint32_t>(GL_RGBA8));
+  }
+}
+
 // Above 4,000,000 render pixels the inertia low-pass is computed once per
 // frame at field size; the decision follows the render size, not the output.
 TEST_F(PipelineTest, LargeFrameDecisionFollowsTheRenderSize) {

@@ -14,6 +14,8 @@ namespace orvo::test {
 std::string ParameterUniforms();
 // The text the plugin compiles: header + parameter uniforms + assembled main source.
 std::string StreakMainFragment();
+// The text of its pre-pass program (the taps' weighted colours).
+std::string StreakPreFragment();
 
 // A texture for one unit of a draw.
 struct UnitTexture {
@@ -21,8 +23,9 @@ struct UnitTexture {
   unsigned texture;
 };
 
-// Draws that main program once over a width x height RGBA32F target, with the
-// textures bound on their units, the viewport, resolution, maxUV 1 and a
+// Draws that main program once over a width x height RGBA32F target, after
+// its pre-pass into another one (read on unit 4), with the textures bound on
+// their units, the viewport, resolution, maxUV 1 and a
 // 270-row field texel set, and `bind` adding the test's uniforms; the pixels,
 // bottom row first, or empty (with a test failure) when the program cannot be
 // set up.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "EffectProgramText.h"
+#include "fields/FieldProgramTexts.h"
 #include "fx/MainVariants.h"
 #include "fx/SafeMath.h"
 #include "orvo_core_texts.h"
@@ -29,8 +30,9 @@ constexpr const char* kMainSwitches =
 
 // The library pieces in the order they are joined.
 const std::vector<std::string>& LibraryPieces() {
-  static const std::vector<std::string> pieces = {"common_head", "studio_volume", "common_output",
-                                                  "studio_relief", "common_overlay"};
+  static const std::vector<std::string> pieces = {"common_head",   "luma",          "common_input",
+                                                  "studio_volume", "common_output", "studio_relief",
+                                                  "common_overlay"};
   return pieces;
 }
 
@@ -71,6 +73,13 @@ struct Unit {
 // holding a main stand alone; the others are completed by the program they
 // belong to.
 Unit Complete(const std::string& base, const std::string& text) {
+  // The field programs compiled with the library's luma, and the physics
+  // program's pieces, are checked as the plugin joins them.
+  if (base == "kMaskFS") return {"frag", fields::MaskFragment()};
+  if (base == "kMotionFieldFS") return {"frag", fields::MotionFieldFragment()};
+  if (base == "kRevealHistoryFS") return {"frag", fields::RevealHistoryFragment()};
+  if (base.rfind("kPhysics", 0) == 0 && base != "kPhysicsTermsFS")
+    return {"frag", fields::PhysicsFragment()};
   const bool versioned = text.rfind("#version", 0) == 0;
   if (versioned && text.find("main()") != std::string::npos) {
     if (text.find("EmitVertex") != std::string::npos) return {"geom", text};
@@ -150,9 +159,11 @@ TEST_F(GlslValidatorTest, EveryEmbeddedTextIsValidGlsl410) {
   }
 }
 
-TEST_F(GlslValidatorTest, AssembledStreakMainProgramIsValidGlsl410) {
+TEST_F(GlslValidatorTest, AssembledStreakProgramsAreValidGlsl410) {
   const std::string errors = Validate("streak_main", {"frag", StreakMainFragment()});
   EXPECT_TRUE(errors.empty()) << errors;
+  const std::string preErrors = Validate("streak_pre", {"frag", StreakPreFragment()});
+  EXPECT_TRUE(preErrors.empty()) << preErrors;
 }
 
 // Every distinct per-frame variant of the main program (the field flag counts

@@ -1,5 +1,6 @@
 #include "effects/streak/KALO_Streak.h"
 
+#include "gl/GL.h"
 #include "orvo_core_texts.h"
 
 namespace {
@@ -18,6 +19,10 @@ KALO_Streak::KALO_Streak() {
   AddParam(ParamRange::Create("Keep", 0.15f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Volume_3D", 0.0f, 0.0f, 1.0f));
   AddParam(ParamRange::Create("Mix", 1.0f, 0.0f, 1.0f));
+  // The taps' weighted colours, one per input texel: a tap reads them where
+  // it read the input, at any render size. Eight bits hold them as the
+  // input's own colours are held.
+  EnablePreAtInputSize(GL_RGBA8);
   Finalise(orvo::glsl::kStreakBody, kMake3D, kDefaultMaterial, kDefaultsKind);
 }
 

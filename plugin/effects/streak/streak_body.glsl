@@ -80,10 +80,10 @@ vec2 vor(vec2 q)
 	return vec2(nearest, second);
 }
 
-// The family's common ending: volume light, Mix against the input, final guard.
-vec4 finish(vec3 col, float alpha, vec2 uv)
+// The family's common ending: volume light, Mix against the input o (the
+// pixel's premultiplied input, read once by SETUP), final guard.
+vec4 finish(vec3 col, float alpha, vec2 uv, vec4 o)
 {
-	vec4 o = srcPM(uv);
 	vec3 orig = o.a > 1e-4 ? o.rgb / o.a : vec3(0.0);
 #if !defined(FX_VARIANT) || FX_RUN_VOLUME
 	vec3 c = mix(orig, clamp(vol3D(clamp(col, 0.0, 1.0), uv, Volume_3D), 0.0, 1.0), Mix);
@@ -96,6 +96,21 @@ vec4 finish(vec3 col, float alpha, vec2 uv)
 }
 // ---------------------------------------------------------------- end KALO helpers
 
+// The streak's light source per texel: the premultiplied colour weighted by the
+// threshold ramp of its straight luma. Drawn once per frame into the pre-pass
+// target, so that each of the 32 taps along a streak is one filtered read.
+// The weight counts in proportion to coverage: the straight colour of a texel
+// that is almost transparent is 8-bit noise divided by almost nothing and must
+// not streak as if it were solid (the premultiplied colour carries the alpha;
+// a texel without coverage gets luma 0, which the ramp, starting at
+// Threshold >= 0, weights by 0).
+vec4 fxPre(vec2 uv)
+{
+	vec4 t = srcPM(uv);
+	float inv = t.a > 1e-4 ? 1.0 / t.a : 0.0;
+	return vec4(t.rgb * smoothstep(Threshold, Threshold + 0.35, luma(t.rgb) * inv), 1.0);
+}
+
 // Streaks: the bright parts of the input smeared along Direction, tinted and
 // brightened over a darkened copy of the image.
 void main()
@@ -104,36 +119,18 @@ void main()
 	// A unit step in P space expressed in uv.
 	vec2 dir = vec2(cos(radians(Direction)), sin(radians(Direction))) * vec2(1.0 / ASPECT(), 1.0);
 	// Taps look backwards, so a bright pixel throws its streak forwards; the
-	// running maximum keeps overlapping streaks from adding up. Each tap counts
-	// in proportion to its coverage: the straight colour of a texel that is
-	// almost transparent is 8-bit noise divided by almost nothing and must not
-	// streak as if it were solid. An opaque tap is weighted by exactly 1.
-	//
-	// Per tap that is one reciprocal (the luma of the straight colour is the
-	// premultiplied luma over alpha; a tap without coverage gets 0, which the
-	// ramp, starting at Threshold >= 0, weights by 0) and no multiplication back
-	// by alpha (the straight colour times alpha is the premultiplied colour).
-	// The threshold ramp is folded into the luma weights and one offset, and
-	// the fall-off along the streak is a running product instead of an exp per
-	// tap: the same values as dividing each channel and weighting by coverage,
-	// to float rounding.
+	// running maximum keeps overlapping streaks from adding up. The fall-off
+	// along the streak is a running product instead of an exp per tap. The
+	// taps read preTex unclamped: its edge clamp gives what preAt's would.
 	vec2 reach = dir * (Length * 0.5);
-	float rampWidth = (Threshold + 0.35) - Threshold;
-	float rampScale = 1.0 / rampWidth;
-	vec3 rampLuma = vec3(0.299, 0.587, 0.114) * rampScale;
-	float rampOffset = Threshold * rampScale;
 	const float fallStep = exp(-3.0 / 31.0);
 	float fall = 1.0;
 	vec3 acc = vec3(0.0);
 	for (int i = 0; i < 32; i++) {
-		float k = float(i) / 31.0;
-		vec4 t = srcPM(uv - reach * k);
-		float inv = t.a > 1e-4 ? 1.0 / t.a : 0.0;
-		float r = clamp(dot(t.rgb, rampLuma) * inv - rampOffset, 0.0, 1.0);
-		acc = max(acc, t.rgb * (r * r * (3.0 - 2.0 * r) * fall));
+		acc = max(acc, texture(preTex, uv - reach * (float(i) / 31.0)).rgb * fall);
 		fall *= fallStep;
 	}
 	vec3 col = s * Keep * (1.0 - 0.7 * Darken) + acc * vec3(0.85, 0.95, 1.1) * 1.2;
 	float alpha = max(a, clamp(2.0 * luma(acc), 0.0, 1.0));
-	fragColor = finish(col, alpha, uv);
+	fragColor = finish(col, alpha, uv, s4);
 }

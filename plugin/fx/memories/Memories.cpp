@@ -116,11 +116,15 @@ bool Memories::EnsureEcho(const MemoryFrame& frame, bool* reallocated) {
 
 bool Memories::EnsurePre(const MemoryFrame& frame) {
   const TexelSize size =
-      PreSize(frame.renderWidth, frame.renderHeight, frame.renderHeightUnclamped, settings_);
+      settings_.preAtInputSize
+          ? TexelSize{frame.inputWidth, frame.inputHeight}
+          : PreSize(frame.renderWidth, frame.renderHeight, frame.renderHeightUnclamped, settings_);
   if (size == preSize_ && pre_.Exists()) return true;
   pre_.Release();
   preSize_ = {};
-  const GLenum format = settings_.preFixedWidth > 0 ? GL_RGBA32F : GL_RGBA16F;
+  const GLenum format = settings_.preAtInputSize     ? settings_.preFormat
+                        : settings_.preFixedWidth > 0 ? GL_RGBA32F
+                                                      : GL_RGBA16F;
   if (!pre_.Create(size.width, size.height, format)) {
     gl::ReportDegradation("Pre-pass", "its texture cannot be made; tried again each frame");
     return false;

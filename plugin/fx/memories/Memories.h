@@ -5,6 +5,7 @@
 // echoTex0..3). They run in the groups "hist", "pre" and "state".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,8 @@ struct MemorySettings {
   float preScale = 0.5f;  // of the render size, never below 720 rows
   double prePixelBudget = 1036800.0;
   int preFixedWidth = 0, preFixedHeight = 0;  // width > 0: exact size, 32-bit floats
+  bool preAtInputSize = false;  // texel for texel with the frame's input, in preFormat
+  std::uint32_t preFormat = 0;
   bool stateEnabled = false;
   float stateScale = 1.0f;  // of the host viewport
   int stateIterations = 1;
@@ -53,6 +56,7 @@ struct MemoryFrame {
   int viewportWidth = 1, viewportHeight = 1;
   int renderWidth = 16, renderHeight = 16, renderHeightUnclamped = 16;
   unsigned frameInput = 0;
+  int inputWidth = 1, inputHeight = 1;  // the input's image, texels
   float maxUV[2] = {1.f, 1.f};
   unsigned maskField = 0, motionField = 0, physField = 0;  // motion 0 without motion analysis
   float fieldTexel[2] = {1.f / 480.f, 1.f / 16.f};
