@@ -23,6 +23,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -278,8 +279,14 @@ void RecordWithObs(const ObsHome& obs, const std::string& scene, int width, int 
   for (std::size_t at = 0; at < bytes.size(); at += frameSize)
     recording->frames.emplace_back(bytes.begin() + std::ptrdiff_t(at),
                                    bytes.begin() + std::ptrdiff_t(at + frameSize));
-  // About kSeconds less OBS's start-up, at kFps.
-  ASSERT_GE(recording->frames.size(), std::size_t(3 * kFps)) << "a short recording: " << files[0];
+  // The whole recording: every frame OBS says its output wrote, over about
+  // kSeconds less OBS's start-up.
+  const std::regex total("Output 'adv_ffmpeg_output': Total frames output: ([0-9]+)");
+  std::smatch written;
+  ASSERT_TRUE(std::regex_search(recording->log, written, total))
+      << "OBS did not stop its recording; its lines:\n" << recording->log;
+  EXPECT_EQ(recording->frames.size(), std::stoul(written[1].str())) << files[0];
+  ASSERT_GE(recording->frames.size(), std::size_t(2 * kFps)) << "a short recording: " << files[0];
 }
 
 // The largest channel difference between two equal-sized regions of a frame.
