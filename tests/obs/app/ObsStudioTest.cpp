@@ -160,8 +160,8 @@ void AddOrvoFilter(obs_data_t* source, obs_data_t* settings = nullptr) {
   AddFilter(source, "orvo_ridevu_filter", "Orvo Ridevu", settings);
 }
 
-// A scene of unscaled items with their top-left corners at the given points;
-// `size` 0 by 0 is the canvas's size.
+// A scene of unscaled items with their top-left corners at the given points,
+// of its own size `cx` by `cy` (0: the canvas's).
 struct Placed {
   std::string name;
   int x, y;
