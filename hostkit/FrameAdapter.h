@@ -53,6 +53,10 @@ class FrameAdapter {
   FrameReport Process(Instance& instance, const HostImage& input, const HostImage& output,
                       const FrameOptions& options = {});
 
+  // Makes the frame images of this size ahead of the first frame (Process
+  // makes them when the size changes); false when GL cannot.
+  bool FitImages(int width, int height);
+
   // The texture the plugin read at the last frame: the converted copy, or
   // the host's own input when no conversion was needed.
   unsigned PluginInputTexture() const { return pluginInputTexture_; }
@@ -67,7 +71,6 @@ class FrameAdapter {
   GLFramebuffer hostOutput_;  // re-pointed at the host's output texture every frame
   unsigned pluginInputTexture_ = 0;
 
-  bool FitImages(int width, int height);
   void Draw(const GLProgram& program, unsigned source, unsigned framebuffer, int width,
             int height) const;
 };
