@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "EffectPlugin.h"
 #include "RidevuFilter.h"
 
 namespace {
@@ -231,11 +232,11 @@ int main(int argc, char** argv) {
   if (obs_open_module(&module, modulePath.c_str(), ".") != MODULE_SUCCESS ||
       !obs_init_module(module))
     return 1;
-  const char* plugin = std::getenv("ORVO_RIDEVU_PLUGIN");
+  const auto plugin = hostkit::PluginPathFromEnvironment();
   const auto alone = Measure(false, 3, frames);
   const auto filtered = Measure(true, 4, frames);
   std::printf("module %s, plugin %s, %dx%d, %d frames (ms, median / min)\n", modulePath.c_str(),
-              plugin ? plugin : "beside the module", gWidth, gHeight, frames);
+              plugin ? plugin->c_str() : "beside the module", gWidth, gHeight, frames);
   std::printf("picture alone        %8.2f / %8.2f\n", alone.median, alone.minimum);
   std::printf("through the filter   %8.2f / %8.2f\n", filtered.median, filtered.minimum);
   std::printf("filter's part        %8.2f / %8.2f\n", filtered.median - alone.median,

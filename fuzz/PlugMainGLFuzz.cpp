@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "CallSequence.h"
+#include "Environment.h"
 #include "GLContext.h"
 #include "support/GLNames.h"
 
@@ -41,10 +42,10 @@ struct Host {
 };
 
 bool FullSetting() {
-  const char* setting = std::getenv("ORVO_FUZZ_GL");
-  if (!setting || std::strcmp(setting, "fast") == 0) return false;
-  if (std::strcmp(setting, "full") == 0) return true;
-  std::fprintf(stderr, "ORVO_FUZZ_GL is \"%s\": give fast or full\n", setting);
+  const auto setting = orvo::EnvironmentValue("ORVO_FUZZ_GL");
+  if (!setting || *setting == "fast") return false;
+  if (*setting == "full") return true;
+  std::fprintf(stderr, "ORVO_FUZZ_GL is \"%s\": give fast or full\n", setting->c_str());
   std::exit(2);
 }
 

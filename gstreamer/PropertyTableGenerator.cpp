@@ -10,7 +10,7 @@
 #include <string>
 
 #include "EffectPlugin.h"
-#include "animation/ParamDescriptions.h"
+#include "ParameterDescriptions.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   for (const auto& p : plugin->Catalogue().Parameters()) {
     std::string name = p.name;
     for (char& c : name) c = c == '_' ? '-' : static_cast<char>(std::tolower(c));
-    std::string description = orvohost::ParamDescription(pluginId, p.name);
+    std::string description = hostkit::ParameterDescription(pluginId, p.name);
     description = (description.empty() ? p.displayName : description) + " (" + Range(p) + ")";
     std::string kind = "Number", optionList = "nullptr", enumName = "nullptr";
     if (p.IsOption()) {

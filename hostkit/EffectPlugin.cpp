@@ -1,29 +1,7 @@
 // The one load-and-check sequence of an effect plugin.
 #include "EffectPlugin.h"
 
-#include <cstdlib>
-
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
-
 namespace hostkit {
-
-std::optional<std::string> EnvironmentValue(const char* name) {
-#if defined(_WIN32)
-  const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::string value(size, '\0');
-  const DWORD written = GetEnvironmentVariableA(name, value.data(), size);
-  value.resize(written < size ? written : 0);
-  return value;
-#else
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
-#endif
-}
 
 std::optional<std::string> PluginPathFromEnvironment() {
   for (const char* name : {kPluginPathVariable, kPluginPathVariableAlias})

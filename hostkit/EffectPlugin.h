@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Catalogue.h"
+#include "Environment.h"
 #include "PluginLibrary.h"
 
 namespace hostkit {
@@ -17,9 +18,9 @@ namespace hostkit {
 inline constexpr const char* kPluginPathVariable = "ORVO_RIDEVU_PLUGIN";
 inline constexpr const char* kPluginPathVariableAlias = "ORVO_RIDEVU_FFGL";
 
-// A variable of the process's environment; on Windows read from the process's
-// own block, which a host may have set after the C run-time copied it.
-std::optional<std::string> EnvironmentValue(const char* name);
+// The project's one environment reader; on Windows it reads the process's own
+// block, which a host may have set after the C run-time copied it.
+using ::orvo::EnvironmentValue;
 
 // The path the variable (else its alias) names; nothing when neither is set
 // or both are empty.

@@ -1,16 +1,20 @@
-// The frame inside OBS: input -> flip and premultiply -> plugin -> flip and
-// un-premultiply -> OBS's draw. Every GL call of the filter's own and of the
-// plugin runs between a save and a restore of the GL state.
+// The frame inside OBS: the input as OBS's filter path draws it (flipped into
+// the plugin's row order) -> plugin -> its output drawn back as OBS draws a
+// filter's texture. OBS's pictures are premultiplied, as the plugin's are, so
+// no pass changes the alpha convention. Every GL call of the plugin runs
+// between a save and a restore of the GL state.
 #include "FilterFrame.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "ContextCheck.h"
 #include "FFValues.h"
 #include "GLContext.h"
 #include "GLStateSnapshot.h"
+#include "LogSubject.h"
 
 namespace orvo::obs {
 namespace {
@@ -29,11 +33,6 @@ constexpr unsigned kAroundPluginFrame = State::kProgram | State::kVertexArray |
                                         State::kPassSwitches;
 // Set-up, resize and tear-down make and delete targets as well.
 constexpr unsigned kAroundPluginSetUp = kAroundPluginFrame | State::kFramebuffers;
-// Around the conversion pass: everything ConversionPass::Draw sets.
-constexpr unsigned kAroundConversion = State::kProgram | State::kVertexArray |
-                                       State::kActiveTexture | State::kUnit0 |
-                                       State::kTestSwitches | State::kPassSwitches |
-                                       State::kColourMask;
 
 GLuint TextureName(gs_texrender_t* texrender) {
   gs_texture_t* texture = gs_texrender_get_texture(texrender);
@@ -41,87 +40,42 @@ GLuint TextureName(gs_texrender_t* texrender) {
   return object ? *static_cast<GLuint*>(object) : 0;
 }
 
-// OBS's render targets are sRGB-format; the plugin works on the stored video
-// values, so sampling must not decode them (mid-grey 128 would read as 55).
-// The plugin itself gets a plain RGBA8 copy, so that no decode can happen in
-// its own sampling (texelFetch on Mesa decodes whatever the parameter says).
-class SrgbDecodeSkipped {
- public:
-  explicit SrgbDecodeSkipped(GLuint texture) : texture_(texture) {
-    if (!GLEW_EXT_texture_sRGB_decode || !texture_) return;
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, &saved_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
-    active_ = true;
-  }
-  ~SrgbDecodeSkipped() {
-    if (!active_) return;
-    glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, saved_);
-  }
-  SrgbDecodeSkipped(const SrgbDecodeSkipped&) = delete;
-  SrgbDecodeSkipped& operator=(const SrgbDecodeSkipped&) = delete;
-
- private:
-  GLuint texture_;
-  GLint saved_ = GL_DECODE_EXT;
-  bool active_ = false;
-};
-
 void ClearTarget() {
   vec4 zero;
   vec4_zero(&zero);
   gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
 }
 
-// OBS draws a source that has no drawing of its own beyond its texture (an
-// image, a colour, a text) only inside an effect: with filters on it, OBS
-// hands it no effect of its own, so the first filter must draw it through
-// the default effect, as obs_source_process_filter_begin does. A source that
-// draws itself, one that gets its frames asynchronously (media, capture
-// devices) and the filters further up the chain render themselves.
-void DrawFilterInput(obs_source_t* filter, obs_source_t* target) {
-  obs_source_t* parent = obs_filter_get_parent(filter);
-  const uint32_t flags = parent ? obs_source_get_output_flags(parent) : 0;
-  const bool customDraw = (flags & OBS_SOURCE_CUSTOM_DRAW) != 0;
-  const bool async = (flags & OBS_SOURCE_ASYNC) != 0;
-  if (target == parent && !customDraw && !async)
-    obs_source_default_render(target);
-  else
-    obs_source_video_render(target);
-}
-
 }  // namespace
 
 FilterFrame::~FilterFrame() {
-  // Both exist only once the GL entry points are loaded.
-  if (instance_ || conversion_.HasObjects()) {
+  // The instance exists only once the GL entry points are loaded.
+  if (instance_) {
     // The plugin's tear-down binds and deletes its own objects; OBS must
     // find its bindings as it left them.
-    GLStateGuard guard(kAroundPluginSetUp | kAroundConversion);
+    GLStateGuard guard(kAroundPluginSetUp);
     instance_.reset();
-    conversion_.Release();
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  for (gs_texrender_t* texrender : {input_, pluginIn_}) gs_texrender_destroy(texrender);
+  for (gs_texrender_t* texrender : {pluginIn_, output_}) gs_texrender_destroy(texrender);
 }
 
 void FilterFrame::Stop(const std::string& reason) {
   stopped_ = true;
-  blog(LOG_WARNING, "[orvo-ridevu] '%s' passes its input through: %s",
-       obs_source_get_name(filter_), reason.c_str());
+  blog(LOG_WARNING, "[orvo-ridevu] %s passes its input through: %s", Subject(filter_).c_str(),
+       reason.c_str());
 }
 
 bool FilterFrame::Refuse(const std::string& reason) {
   if (reason != refusal_)
-    blog(LOG_WARNING, "[orvo-ridevu] '%s' passes its input through until the plugin renders: %s",
-         obs_source_get_name(filter_), reason.c_str());
+    blog(LOG_WARNING, "[orvo-ridevu] %s passes its input through until the plugin renders: %s",
+         Subject(filter_).c_str(), reason.c_str());
   refusal_ = reason;
   return false;
 }
 
-bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
+bool FilterFrame::Prepare(std::uint64_t frame, uint32_t width, uint32_t height) {
   if (stopped_) return false;
   if (!plugin_) {
     const GLVersion version = CurrentGLVersion();
@@ -139,13 +93,11 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       Stop("the plugin could not be loaded: " + error);
       return false;
     }
-    if (!conversion_.Ready(&error)) {
-      Stop(error);
-      return false;
-    }
     plugin_ = std::move(plugin);
   }
   if (!instance_) {
+    // Still pausing after a refusal: the refusal is logged already.
+    if (frame < retryFrame_) return false;
     std::string error;
     {
       GLStateGuard guard(kAroundPluginSetUp);
@@ -158,7 +110,12 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       while (glGetError() != GL_NO_ERROR) {
       }
     }
-    if (!instance_) return Refuse(error);
+    if (!instance_) {
+      retryFrame_ = frame + retryPause_;
+      retryPause_ = std::min(retryPause_ * 2, kLongestRetryPause);
+      return Refuse(error);
+    }
+    retryPause_ = kFirstRetryPause;
   } else if (instance_->Width() != static_cast<int>(width) ||
              instance_->Height() != static_cast<int>(height)) {
     GLStateGuard guard(kAroundPluginSetUp);
@@ -166,44 +123,37 @@ bool FilterFrame::Prepare(uint32_t width, uint32_t height) {
       return Refuse("the plugin refused the size " + std::to_string(width) + "x" +
                     std::to_string(height));
   }
-  if (!input_) input_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
   if (!pluginIn_) pluginIn_ = gs_texrender_create(GS_RGBA_UNORM, GS_ZS_NONE);
-  return input_ && pluginIn_;
+  if (!output_) output_ = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+  return pluginIn_ && output_;
 }
 
-bool FilterFrame::DrawInput(obs_source_t* target, uint32_t width, uint32_t height) {
-  gs_texrender_reset(input_);
-  if (!gs_texrender_begin(input_, width, height)) return false;
+bool FilterFrame::TakeInput(uint32_t width, uint32_t height) {
+  // OBS draws the input into its own target as for any of its filters; the
+  // end of its filter path copies it here as it is stored (no sRGB decode or
+  // encode: the plugin works on the stored video values), upside down for
+  // FFGL's bottom row first.
+  if (!obs_source_process_filter_begin(filter_, GS_RGBA, OBS_NO_DIRECT_RENDERING)) return false;
+  gs_texrender_reset(pluginIn_);
+  if (!gs_texrender_begin(pluginIn_, width, height)) return false;
   ClearTarget();
-  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+  gs_ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -100.0f, 100.0f);
+  const enum gs_cull_mode cull = gs_get_cull_mode();
+  gs_set_cull_mode(GS_NEITHER);  // the flip turns the sprite's winding round
+  const bool linear = gs_set_linear_srgb(false);
   gs_blend_state_push();
   gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-  DrawFilterInput(filter_, target);
+  obs_source_process_filter_end(filter_, obs_get_base_effect(OBS_EFFECT_DEFAULT), width, height);
   gs_blend_state_pop();
-  gs_texrender_end(input_);
-  return true;
-}
-
-bool FilterFrame::DrawConverted(gs_texrender_t* into, gs_texrender_t* from,
-                                ConversionPass::Mode mode, uint32_t width, uint32_t height) {
-  gs_texrender_reset(into);
-  if (!gs_texrender_begin(into, width, height)) return false;
-  {
-    GLStateGuard guard(kAroundConversion);
-    const GLuint source = TextureName(from);
-    glActiveTexture(GL_TEXTURE0);
-    SrgbDecodeSkipped raw(source);
-    conversion_.Draw(source, mode);
-  }
-  gs_texrender_end(into);
+  gs_set_linear_srgb(linear);
+  gs_set_cull_mode(cull);
+  gs_texrender_end(pluginIn_);
   return true;
 }
 
 bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
-  // OBS's drawing of the input is no longer needed: its target takes the
-  // plugin's frame.
-  gs_texrender_reset(input_);
-  if (!gs_texrender_begin(input_, width, height)) return false;
+  gs_texrender_reset(output_);
+  if (!gs_texrender_begin(output_, width, height)) return false;
   ClearTarget();
   FFUInt32 result = FF_FAIL;
   {
@@ -231,43 +181,42 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
     while (glGetError() != GL_NO_ERROR) {
     }
   }
-  gs_texrender_end(input_);
+  gs_texrender_end(output_);
   return result == FF_SUCCESS;
 }
 
-void FilterFrame::DrawResult(uint32_t width, uint32_t height) {
-  gs_texture_t* texture = gs_texrender_get_texture(pluginIn_);
+void FilterFrame::DrawOutput(uint32_t width, uint32_t height) {
+  gs_texture_t* texture = output_ ? gs_texrender_get_texture(output_) : nullptr;
+  if (!texture) return;
+  // obs_source_draw samples and writes with OBS's sRGB choice of the moment,
+  // as the end of OBS's filter path does; the flip brings the top row back.
+  // Premultiplied "over", the blend OBS's own filters draw their output with.
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
-  gs_eparam_t* image = gs_effect_get_param_by_name(effect, "image");
-  const bool previousSrgb = gs_framebuffer_srgb_enabled();
-  gs_enable_framebuffer_srgb(false);
-  gs_effect_set_texture(image, texture);
-  while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(texture, 0, width, height);
-  gs_enable_framebuffer_srgb(previousSrgb);
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+  while (gs_effect_loop(effect, "Draw")) obs_source_draw(texture, 0, 0, width, height, true);
+  gs_blend_state_pop();
 }
 
-bool FilterFrame::Render(obs_source_t* target, uint32_t width, uint32_t height,
+bool FilterFrame::Render(std::uint64_t frame, uint32_t width, uint32_t height,
                          const std::vector<float>* newValues, double seconds) {
   if (newValues) {
     values_ = *newValues;
     valuesPending_ = true;
   }
-  if (!Prepare(width, height)) return false;
+  const std::string subject = Subject(filter_);
+  PluginLinesFor lines(subject);
+  if (!Prepare(frame, width, height)) return false;
   if (valuesPending_) {
     for (std::size_t i = 0; i < values_.size(); ++i)
       instance_->SetParameter(static_cast<FFUInt32>(i), values_[i]);
     valuesPending_ = false;
   }
   instance_->SetTime(seconds);
-  if (!DrawInput(target, width, height)) return false;
-  if (!DrawConverted(pluginIn_, input_, ConversionPass::Mode::ToPremultiplied, width, height))
-    return false;
+  if (!TakeInput(width, height)) return false;
   if (!CallPlugin(width, height)) return Refuse("the plugin's frame call failed");
-  if (!DrawConverted(pluginIn_, input_, ConversionPass::Mode::ToStraight, width, height))
-    return false;
-  DrawResult(width, height);
   if (!refusal_.empty()) {
-    blog(LOG_INFO, "[orvo-ridevu] '%s' renders again", obs_source_get_name(filter_));
+    blog(LOG_INFO, "[orvo-ridevu] %s renders again", Subject(filter_).c_str());
     refusal_.clear();
   }
   return true;

@@ -1,20 +1,27 @@
-// One filter's GL side: the plugin instance and two OBS render targets that
-// take turns (the input as OBS draws it, then the plugin's output; the
-// plugin's input, then the result handed back to OBS) with the conversion
-// pass. Lives and dies on OBS's graphics thread, inside its graphics scope.
+// One filter's GL side: the plugin instance, the plugin's input (OBS's
+// picture of the filter's input, flipped to FFGL's row order) and the
+// plugin's output, kept until the next OBS frame so that every drawing of the
+// filter in one frame shows the same picture. Lives and dies on OBS's
+// graphics thread, inside its graphics scope.
 #pragma once
 
 #include <obs-module.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ConversionPass.h"
 #include "Instance.h"
 #include "PluginSource.h"
 
 namespace orvo::obs {
+
+// A refused instantiation is a whole GL set-up on OBS's graphics thread: the
+// next try waits this many OBS frames, twice as many after each further
+// refusal, up to the longest pause (about 4 s at 60 fps).
+inline constexpr std::uint64_t kFirstRetryPause = 2;
+inline constexpr std::uint64_t kLongestRetryPause = 256;
 
 class FilterFrame {
  public:
@@ -23,38 +30,40 @@ class FilterFrame {
   FilterFrame(const FilterFrame&) = delete;
   FilterFrame& operator=(const FilterFrame&) = delete;
 
-  // Renders `target` through the plugin and draws the result into OBS's
-  // current target. False when the filter must pass its input through this
-  // frame. What cannot change while OBS runs (its GL version, the plugin
-  // library) stops the filter for good; a refused size or frame is tried
-  // again on the next frame. Each reason is logged once, not every frame.
-  bool Render(obs_source_t* target, uint32_t width, uint32_t height,
+  // Renders the filter's input through the plugin into the output texture,
+  // for OBS frame `frame` (OBS's count of video ticks). False when the filter
+  // must pass its input through this frame. What cannot change while OBS runs
+  // (its GL version, the plugin library) stops the filter for good; a refused
+  // size or frame is tried again on the next frame, a refused instantiation
+  // after a pause that doubles with every refusal. Each reason is logged once.
+  bool Render(std::uint64_t frame, uint32_t width, uint32_t height,
               const std::vector<float>* newValues, double seconds);
+  // Draws the last rendered output into OBS's current target as OBS draws a
+  // filter's texture (obs_source_process_filter_end): premultiplied, with the
+  // blend the caller set.
+  void DrawOutput(uint32_t width, uint32_t height);
 
  private:
-  bool Prepare(uint32_t width, uint32_t height);
+  bool Prepare(std::uint64_t frame, uint32_t width, uint32_t height);
   void Stop(const std::string& reason);
   bool Refuse(const std::string& reason);
-  bool DrawInput(obs_source_t* target, uint32_t width, uint32_t height);
-  bool DrawConverted(gs_texrender_t* into, gs_texrender_t* from, ConversionPass::Mode mode,
-                     uint32_t width, uint32_t height);
+  bool TakeInput(uint32_t width, uint32_t height);
   bool CallPlugin(uint32_t width, uint32_t height);
-  void DrawResult(uint32_t width, uint32_t height);
 
   obs_source_t* filter_;
   bool stopped_ = false;
   std::string refusal_;  // the reason logged for the frames passed through now
+  std::uint64_t retryFrame_ = 0;  // no instantiation before this frame
+  std::uint64_t retryPause_ = kFirstRetryPause;  // frames to wait after the next refusal
   std::vector<float> values_;  // the latest values, kept until an instance takes them
   bool valuesPending_ = false;
   std::shared_ptr<const LoadedPlugin> plugin_;  // keeps the library loaded while instance_ lives
   std::unique_ptr<hostkit::Instance> instance_;
-  // OBS's drawing of the input (sRGB format, top row first), then the
-  // plugin's framebuffer.
-  gs_texrender_t* input_ = nullptr;
-  // The plugin's input (plain RGBA8, premultiplied, bottom row first), then
-  // the result handed to OBS (straight, top row first).
+  // The plugin's input: plain RGBA8, premultiplied as OBS holds it, bottom
+  // row first.
   gs_texrender_t* pluginIn_ = nullptr;
-  ConversionPass conversion_;
+  // The plugin's output (OBS's sRGB format, stored values, bottom row first).
+  gs_texrender_t* output_ = nullptr;
 };
 
 }  // namespace orvo::obs

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ParameterDescriptions.h"
+
 namespace orvo::obs {
 
 const char* const kDebrisHint =
@@ -33,7 +35,8 @@ std::string DefaultLabel(const hostkit::ParameterInfo& p) {
 
 }  // namespace
 
-void AddProperties(obs_properties_t* properties, const hostkit::Catalogue& catalogue) {
+void AddProperties(obs_properties_t* properties, const hostkit::Catalogue& catalogue,
+                   const std::string& pluginId) {
   for (const auto& p : catalogue.Parameters()) {
     if (p.name == kDebrisParameter)
       obs_properties_add_text(properties, kDebrisHintKey, kDebrisHint, OBS_TEXT_INFO);
@@ -49,7 +52,10 @@ void AddProperties(obs_properties_t* properties, const hostkit::Catalogue& catal
       property = obs_properties_add_float_slider(properties, p.name.c_str(), p.displayName.c_str(),
                                                  p.minimum, p.maximum, SliderStep(p));
     }
-    if (property && !p.visible) obs_property_set_visible(property, false);
+    if (!property) continue;
+    const std::string description = hostkit::ParameterDescription(pluginId, p.name);
+    if (!description.empty()) obs_property_set_long_description(property, description.c_str());
+    if (!p.visible) obs_property_set_visible(property, false);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "LogSubject.h"
 #include "PluginLog.h"
 #include "PluginSource.h"
 #include "RidevuFilter.h"
@@ -22,9 +23,13 @@ bool obs_module_load(void) {
   // Set once here, before the plugin library loads and unless OBS's
   // environment has it already: never while frames run.
   setenv("FX_DEMO_CLOCK", "1", 0);
-  // The plugin's lines go into OBS's log, as the module's own do.
+  // The plugin's lines go into OBS's log, as the module's own do, naming the
+  // filter whose call they come from.
   hostkit::SetPluginLogHandler([](const std::string& line) {
-    blog(LOG_WARNING, "[orvo-ridevu] plugin: %s", line.c_str());
+    if (const std::string* subject = orvo::obs::CurrentPluginSubject())
+      blog(LOG_WARNING, "[orvo-ridevu] %s: plugin: %s", subject->c_str(), line.c_str());
+    else
+      blog(LOG_WARNING, "[orvo-ridevu] plugin: %s", line.c_str());
   });
   orvo::obs::RegisterRidevuFilter();
   return true;

@@ -1,10 +1,12 @@
 // OBS's callbacks of the filter. Settings arrive on OBS's UI thread and are
-// handed to the graphics thread under a lock; time comes from video_tick.
+// handed to the graphics thread under a lock; time and the frame count come
+// from video_tick.
 #include "RidevuFilter.h"
 
 #include <obs-module.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -12,6 +14,7 @@
 
 #include "FilterFrame.h"
 #include "FilterProperties.h"
+#include "LogSubject.h"
 #include "PluginSource.h"
 
 namespace orvo::obs {
@@ -26,8 +29,15 @@ struct RidevuFilter {
   // frame, so that its first frame is at 0 however long OBS took to draw it.
   std::atomic<double> seconds{0.0};
   std::atomic<bool> drawnOnce{false};
+  // OBS's frame clock: one video_tick per OBS video frame. A source is drawn
+  // as often as OBS shows it (projectors, the properties dialog, Studio
+  // Mode, Multiview): the effect steps at the first drawing of a frame and
+  // every further drawing shows that frame's picture.
+  std::atomic<std::uint64_t> ticks{0};
   std::unique_ptr<FilterFrame> frame;  // graphics thread only
-  bool wideCanvasNoted = false;        // graphics thread only
+  std::uint64_t renderedTick = UINT64_MAX;  // graphics thread only
+  bool rendered = false;                    // this tick's outcome; graphics thread only
+  bool wideCanvasNoted = false;             // graphics thread only
 };
 
 // The plugin, held for the length of a callback.
@@ -73,7 +83,7 @@ obs_properties_t* GetProperties(void*) {
   obs_properties_t* properties = obs_properties_create();
   try {
     if (const auto plugin = Plugin()) {
-      AddProperties(properties, plugin->Catalogue());
+      AddProperties(properties, plugin->Catalogue(), plugin->Info().uniqueId);
     } else {
       std::string error;
       SharedPlugin(&error);
@@ -88,6 +98,7 @@ obs_properties_t* GetProperties(void*) {
 void VideoTick(void* data, float seconds) {
   auto* filter = static_cast<RidevuFilter*>(data);
   if (filter->drawnOnce.load()) filter->seconds.store(filter->seconds.load() + seconds);
+  filter->ticks.fetch_add(1);
 }
 
 // The plugin works on 8-bit SDR video values: the filter draws its input in
@@ -99,10 +110,29 @@ void NoteWideCanvas(RidevuFilter* filter) {
   if (filter->wideCanvasNoted || canvas == GS_CS_SRGB) return;
   filter->wideCanvasNoted = true;
   blog(LOG_INFO,
-       "[orvo-ridevu] '%s' works in SDR on this %s canvas: its input is drawn in SDR and OBS "
+       "[orvo-ridevu] %s works in SDR on this %s canvas: its input is drawn in SDR and OBS "
        "converts its output",
-       obs_source_get_name(filter->source),
+       Subject(filter->source).c_str(),
        canvas == GS_CS_SRGB_16F ? "16-bit SDR" : "HDR");
+}
+
+// The first drawing in an OBS frame renders through the plugin.
+bool RenderFrame(RidevuFilter* filter, std::uint64_t tick, uint32_t width, uint32_t height) {
+  std::vector<float> values;
+  bool changed = false;
+  {
+    std::lock_guard<std::mutex> lock(filter->mutex);
+    if (filter->valuesChanged) {
+      values = filter->values;
+      changed = true;
+      filter->valuesChanged = false;
+    }
+  }
+  if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
+  const bool drawn = filter->frame->Render(tick, width, height, changed ? &values : nullptr,
+                                           filter->seconds.load());
+  filter->drawnOnce.store(true);
+  return drawn;
 }
 
 void VideoRender(void* data, gs_effect_t*) {
@@ -114,20 +144,16 @@ void VideoRender(void* data, gs_effect_t*) {
   bool drawn = false;
   if (width && height) {
     try {
-      std::vector<float> values;
-      bool changed = false;
-      {
-        std::lock_guard<std::mutex> lock(filter->mutex);
-        if (filter->valuesChanged) {
-          values = filter->values;
-          changed = true;
-          filter->valuesChanged = false;
-        }
+      const std::uint64_t tick = filter->ticks.load();
+      if (tick != filter->renderedTick) {
+        filter->renderedTick = tick;
+        filter->rendered = false;
+        filter->rendered = RenderFrame(filter, tick, width, height);
       }
-      if (!filter->frame) filter->frame = std::make_unique<FilterFrame>(filter->source);
-      drawn = filter->frame->Render(target, width, height, changed ? &values : nullptr,
-                                    filter->seconds.load());
-      filter->drawnOnce.store(true);
+      if (filter->rendered) {
+        filter->frame->DrawOutput(width, height);
+        drawn = true;
+      }
     } catch (...) {
       drawn = false;  // nothing may leave an OBS callback: the input passes through
     }

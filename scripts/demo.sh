@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and renders the built-in demo clip through
+# Installs what is missing, builds the plugin, orvo-host and the modules the
+# guides use (docs/frei0r.md, docs/obs.md), and renders the built-in demo clip through
 # the plugin to out/demo.mp4, with contact sheets in out/demo-sheet.png and
 # out/materials-sheet.png.
 #   --smoke  the same commands, parameters and options at a small size and a
@@ -23,7 +24,9 @@ esac
 scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j2 --target Orvo_Streak orvo-host
+# orvo-modules: the plugin and every module the guides use (frei0r, OBS, and
+# the GStreamer element where it is built).
+cmake --build "$build" -j2 --target orvo-modules orvo-host
 mkdir -p "$out"
 # 4 s of the demo figure at 640x360, 30 fps: about a minute on 2 cores with
 # llvmpipe. Host time steps by exactly 1/30 s, so the file is reproducible.
@@ -38,3 +41,4 @@ mkdir -p "$out"
   --sweep "Material=Fragment,Solid,Leaf Paper,Water,Viscous,Gas Fire,Light,Sparks,Sand Dust,Digital" \
   -o "$out/materials-sheet.png"
 echo "demo: $out/demo.mp4, $out/demo-sheet.png, $out/materials-sheet.png"
+echo "modules: $build/frei0r-1/orvo_ridevu.so (docs/frei0r.md), $build/obs-plugins/orvo-ridevu/ (docs/obs.md)"

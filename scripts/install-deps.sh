@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests (the frei0r module runs
 # through ffmpeg, melt and gst-launch-1.0, the Shotcut filter in Shotcut), the
-# demo and the release archives need; only what is missing. Needs root (or
-# sudo) when something is missing.
+# demo and the release archives need, with lintian for the Debian packages;
+# only what is missing. Needs root (or sudo) when something is missing.
 # Then unpacks GLEW's source for the build (scripts/fetch-glew-source.sh);
 # this is the only script that installs anything, configuring the build never does.
 set -euo pipefail
@@ -20,7 +20,7 @@ packages=(
   gir1.2-ges-1.0 ges1.0-tools
   python3-gi gir1.2-gstreamer-1.0 gir1.2-gst-plugins-base-1.0
   libobs-dev obs-studio
-  shotcut
+  shotcut lintian file
 )
 # --fuzz: clang with its libFuzzer and sanitizer run-times (scripts/fuzz.sh).
 # --only PACKAGE...: those packages instead (the Windows build and its tests).

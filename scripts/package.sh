@@ -13,13 +13,18 @@
 # dist/Orvo_Streak.dll.debug).
 #   --linux    only the Linux archive
 #   --windows  only the Windows archive
+#   --deb      only the Debian packages, one per install component, built by
+#              CPack from the install rules (cmake/Install.cmake,
+#              cmake/Packaging.cmake): orvo-ridevu-{plugin,host,frei0r,obs,
+#              dev}_<version>-1_amd64.deb (and -gstreamer where the element
+#              is built), each checked with lintian.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which=${1:-all}
 case "$which" in
-  all | --linux | --windows) ;;
+  all | --linux | --windows | --deb) ;;
   *)
-    echo "usage: $0 [--linux | --windows]" >&2
+    echo "usage: $0 [--linux | --windows | --deb]" >&2
     exit 2
     ;;
 esac
@@ -100,7 +105,32 @@ package_windows() {
   echo "dist/$name.zip"
 }
 
+# The packages install below /usr, so orvo-host is built to load the
+# installed plugin; their own build folder keeps that apart from the others.
+package_deb() {
+  scripts/install-deps.sh
+  local build=${DEB_BUILD_DIR:-build-deb}
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVO_WARNINGS_AS_ERRORS=ON \
+    -DCMAKE_INSTALL_PREFIX=/usr -DORVO_HOST_USES_INSTALLED_PLUGIN=ON \
+    -DORVO_BUILD_TESTS=OFF -DORVO_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build" -j2
+  rm -f dist/orvo-ridevu-*.deb
+  (cd "$build" && cpack -G DEB >/dev/null)
+  local deb
+  for deb in dist/orvo-ridevu-*.deb; do
+    # Errors fail the package; warnings are shown.
+    lintian --fail-on error "$deb" || return 1
+    echo "$deb"
+  done
+}
+
 status=0
-if [ "$which" != --windows ]; then package_linux || status=1; fi
-if [ "$which" != --linux ]; then package_windows || status=1; fi
+case "$which" in
+  --deb) package_deb || status=1 ;;
+  *)
+    if [ "$which" != --windows ]; then package_linux || status=1; fi
+    if [ "$which" != --linux ]; then package_windows || status=1; fi
+    if [ "$which" = all ]; then package_deb || status=1; fi
+    ;;
+esac
 exit $status

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Environment.h"
 #include "platform/Platform.h"
 
 namespace ffglqs {
@@ -17,7 +18,7 @@ std::int64_t WallNowNs() {
 Clock::Clock() : originNs_(WallNowNs()) {}
 
 bool Clock::HostTimeClock() {
-  static const bool present = orvo::platform::GetEnv("FX_DEMO_CLOCK").has_value();
+  static const bool present = orvo::EnvironmentValue("FX_DEMO_CLOCK").has_value();
   return present;
 }
 

@@ -1,6 +1,7 @@
 // The few things the plugin asks of the operating system, behind one small
 // interface: the identity of the current GL context, the debugger output
-// channel, the documents folder, environment access and path conversion.
+// channel, the documents folder and path conversion (the environment is read
+// through environment/Environment.h).
 #pragma once
 
 #include <cstdio>
@@ -18,10 +19,6 @@ void DebuggerOutput(const std::string& text);
 
 // The user's documents folder without a trailing separator; empty when unknown.
 std::string DocumentsFolder();
-
-// The value of an environment variable; empty optional when it is not set
-// (a variable set to the empty text is set).
-std::optional<std::string> GetEnv(const char* name);
 
 // A path as the file APIs take it: UTF-8 checked strictly, and text that is
 // not valid UTF-8 read in the system's ANSI code page instead (Latin-1 where

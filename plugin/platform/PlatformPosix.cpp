@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "Environment.h"
 #include "platform/GLProviders.h"
 
 namespace orvo::platform {
@@ -18,16 +19,10 @@ void* CurrentGLContext() {
 
 void DebuggerOutput(const std::string&) {}
 
-std::optional<std::string> GetEnv(const char* name) {
-  const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
-}
-
 namespace {
 // Reads XDG_DOCUMENTS_DIR from user-dirs.dirs ("$HOME/..." or an absolute path).
 std::string XdgDocumentsFromConfig(const std::string& home) {
-  std::string configHome = GetEnv("XDG_CONFIG_HOME").value_or("");
+  std::string configHome = EnvironmentValue("XDG_CONFIG_HOME").value_or("");
   if (configHome.empty()) configHome = home + "/.config";
   std::ifstream in(configHome + "/user-dirs.dirs");
   std::string line;
@@ -45,11 +40,11 @@ std::string XdgDocumentsFromConfig(const std::string& home) {
 }  // namespace
 
 std::string DocumentsFolder() {
-  const std::string home = GetEnv("HOME").value_or("");
+  const std::string home = EnvironmentValue("HOME").value_or("");
   if (home.empty()) return {};
   std::string docs = XdgDocumentsFromConfig(home);
   // As xdg-user-dir: the variable counts where the configuration is silent.
-  if (docs.empty()) docs = GetEnv("XDG_DOCUMENTS_DIR").value_or("");
+  if (docs.empty()) docs = EnvironmentValue("XDG_DOCUMENTS_DIR").value_or("");
   if (docs.empty() || docs.front() != '/') docs = home + "/Documents";
   while (docs.size() > 1 && docs.back() == '/') docs.pop_back();
   return docs;

@@ -24,29 +24,6 @@ void* CurrentGLContext() { return reinterpret_cast<void*>(wglGetCurrentContext()
 
 void DebuggerOutput(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
-std::optional<std::string> GetEnv(const char* name) {
-  const std::u16string wide = WidenPath(name);
-  const auto* wideName = reinterpret_cast<const wchar_t*>(wide.c_str());
-  SetLastError(ERROR_SUCCESS);
-  DWORD size = GetEnvironmentVariableW(wideName, nullptr, 0);
-  if (size == 0) {
-    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-    return std::string();
-  }
-  std::u16string value;
-  // The answer is the size needed when the value grew since the last ask.
-  for (;;) {
-    value.assign(size, u'\0');
-    const DWORD written =
-        GetEnvironmentVariableW(wideName, reinterpret_cast<wchar_t*>(value.data()), size);
-    if (written < size) {
-      value.resize(written);
-      return Utf16ToUtf8(value);
-    }
-    size = written;
-  }
-}
-
 std::string DocumentsFolder() {
   using GetFolderPathFn = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
   HMODULE shell = LoadLibraryW(L"shell32.dll");

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "HostTextures.h"
+
 namespace orvo::test {
 namespace {
 
@@ -29,8 +31,16 @@ std::vector<std::uint8_t> FigureFrame(long index, int variant) {
       const float head = Ellipse(px, py, cx + 6.0f, 20.0f, 9.0f, 10.0f);
       const float body = Ellipse(px, py, cx, 58.0f, 17.0f, 28.0f);
       const float a = std::max(head, body);
-      if (a <= 0.0f) continue;
       std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * kFigureWidth + x) * 4];
+      if (a <= 0.0f) {
+        if (variant == 2 && y < kFigureHeight / 2) {
+          p[0] = 230;
+          p[1] = static_cast<std::uint8_t>(100 + y * 3);
+          p[2] = 60;
+          p[3] = static_cast<std::uint8_t>(x * 255 / (kFigureWidth - 1));
+        }
+        continue;
+      }
       // Mid-grey body with a warm gradient, a bright band across the chest,
       // a white head: 128 shows an sRGB decode, the band gives streaks.
       const bool band = py > 44.0f && py < 50.0f;
@@ -45,6 +55,20 @@ std::vector<std::uint8_t> FigureFrame(long index, int variant) {
     }
   }
   return rgba;
+}
+
+std::vector<std::uint8_t> FigureFrameAsObsHoldsIt(long index, int variant) {
+  return Premultiplied(FigureFrame(index, variant));
+}
+
+std::vector<std::uint8_t> Straight(std::vector<std::uint8_t> premultiplied) {
+  hostkit::Unpremultiply(premultiplied.data(), premultiplied.size() / 4);
+  return premultiplied;
+}
+
+std::vector<std::uint8_t> Premultiplied(std::vector<std::uint8_t> straight) {
+  hostkit::Premultiply(straight.data(), straight.size() / 4);
+  return straight;
 }
 
 }  // namespace orvo::test

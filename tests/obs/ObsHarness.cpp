@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -75,13 +76,21 @@ void FigureRender(void* data, gs_effect_t*) {
         gs_texture_create(kFigureWidth, kFigureHeight, GS_RGBA, 1, nullptr, GS_DYNAMIC);
   if (!figure->texture) return;
   if (figure->uploaded != figure->index) {
-    const auto pixels = FigureFrame(figure->index, figure->variant);
+    const auto pixels = FigureFrameAsObsHoldsIt(figure->index, figure->variant);
     gs_texture_set_image(figure->texture, pixels.data(), kFigureWidth * 4, false);
     figure->uploaded = figure->index;
   }
+  // Drawn as OBS's image source draws its premultiplied texture.
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
   gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), figure->texture);
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
   while (gs_effect_loop(effect, "Draw")) gs_draw_sprite(figure->texture, 0, 0, 0);
+  gs_blend_state_pop();
+}
+
+long FigureIndex(obs_source_t* figure) {
+  return static_cast<Figure*>(obs_obj_get_data(figure))->index;
 }
 
 uint32_t FigureWidth(void*) { return kFigureWidth; }
@@ -92,14 +101,66 @@ uint32_t FigureHeight(void*) { return kFigureHeight; }
 // Frames kept per capture until the test takes or discards them.
 constexpr std::size_t kKeptFrames = 120;
 
+}  // namespace
+
+// The drawings read back for a rig, handed from OBS's graphics thread to the
+// test's.
+struct FrameStore {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<CapturedFrame> frames;
+
+  void Add(CapturedFrame frame) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (frames.size() >= kKeptFrames) return;
+    frames.push_back(std::move(frame));
+    arrived.notify_all();
+  }
+};
+
+namespace {
+
+// A BGRA texture of `width` x `height` read back through `stage`, as RGBA.
+std::vector<std::uint8_t> ReadBack(gs_texture_t* texture, gs_stagesurf_t* stage, int width,
+                                   int height) {
+  std::vector<std::uint8_t> rgba;
+  gs_stage_texture(stage, texture);
+  uint8_t* bytes = nullptr;
+  uint32_t linesize = 0;
+  if (!gs_stagesurface_map(stage, &bytes, &linesize)) return rgba;
+  rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
+    uint8_t* out = &rgba[static_cast<std::size_t>(y) * width * 4];
+    for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
+      out[x * 4 + 0] = row[x * 4 + 2];
+      out[x * 4 + 1] = row[x * 4 + 1];
+      out[x * 4 + 2] = row[x * 4 + 0];
+      out[x * 4 + 3] = row[x * 4 + 3];
+    }
+  }
+  gs_stagesurface_unmap(stage);
+  return rgba;
+}
+
+// The stage surface `stage` made or remade for the size.
+void FitStage(gs_stagesurf_t** stage, int width, int height) {
+  if (*stage && (static_cast<int>(gs_stagesurface_get_width(*stage)) != width ||
+                 static_cast<int>(gs_stagesurface_get_height(*stage)) != height)) {
+    gs_stagesurface_destroy(*stage);
+    *stage = nullptr;
+  }
+  if (!*stage)
+    *stage = gs_stagesurface_create(static_cast<uint32_t>(width), static_cast<uint32_t>(height),
+                                    GS_BGRA);
+}
+
 struct Capture {
   obs_source_t* source = nullptr;
   gs_texrender_t* texrender = nullptr;
   gs_stagesurf_t* stage = nullptr;
   std::optional<bool> parentIsFigure;  // the harness's figure source
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<CapturedFrame> frames;
+  FrameStore store;
 };
 
 void* CaptureCreate(obs_data_t*, obs_source_t* source) {
@@ -127,77 +188,51 @@ void CaptureRender(void* data, gs_effect_t*) {
     return;
   }
   if (!capture->texrender) capture->texrender = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
-  if (capture->stage && (static_cast<int>(gs_stagesurface_get_width(capture->stage)) != width ||
-                         static_cast<int>(gs_stagesurface_get_height(capture->stage)) != height)) {
-    gs_stagesurface_destroy(capture->stage);
-    capture->stage = nullptr;
-  }
-  if (!capture->stage)
-    capture->stage = gs_stagesurface_create(static_cast<uint32_t>(width),
-                                            static_cast<uint32_t>(height), GS_BGRA);
+  FitStage(&capture->stage, width, height);
   CapturedFrame frame;
   frame.width = width;
   frame.height = height;
+  frame.frameTime = obs_get_video_frame_time();
   // The parent's kind is read once: at shutdown libobs frees a source's id
   // while its render thread may still be drawing the source.
   if (!capture->parentIsFigure)
     capture->parentIsFigure = std::string(obs_source_get_id(parent)) == "orvo_test_figure";
   if (*capture->parentIsFigure)
     frame.figureIndex = static_cast<Figure*>(obs_obj_get_data(parent))->index;
-  gs_texrender_reset(capture->texrender);
-  if (!gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
-                          static_cast<uint32_t>(height)))
-    return;
-  vec4 zero;
-  vec4_zero(&zero);
-  gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
-  gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
-  gs_blend_state_push();
-  gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-  // What obs_source_process_filter_begin does to draw a filter's input: a
-  // source without a drawing of its own (image, colour, text) goes through
-  // the default effect; anything else draws itself.
-  obs_source_t* target = obs_filter_get_target(capture->source);
-  const uint32_t flags = obs_source_get_output_flags(parent);
+  // The chain below is drawn by libobs's own filter path, as any filter of
+  // OBS's has it drawn.
   StartCountingGLReads();
-  if (target == parent && !(flags & OBS_SOURCE_CUSTOM_DRAW) && !(flags & OBS_SOURCE_ASYNC))
-    obs_source_default_render(target);
-  else
-    obs_source_video_render(target);
+  const bool begun =
+      obs_source_process_filter_begin(capture->source, GS_RGBA, OBS_NO_DIRECT_RENDERING);
   frame.glReads = StopCountingGLReads();
   frame.stateAfterChain = FullGLState::Capture();
-  gs_blend_state_pop();
-  gs_texrender_end(capture->texrender);
-
-  gs_texture_t* texture = gs_texrender_get_texture(capture->texrender);
-  gs_stage_texture(capture->stage, texture);
-  uint8_t* bytes = nullptr;
-  uint32_t linesize = 0;
-  if (gs_stagesurface_map(capture->stage, &bytes, &linesize)) {
-    frame.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* row = bytes + static_cast<std::size_t>(y) * linesize;
-      uint8_t* out = &frame.rgba[static_cast<std::size_t>(y) * width * 4];
-      for (int x = 0; x < width; ++x) {  // BGRA -> RGBA
-        out[x * 4 + 0] = row[x * 4 + 2];
-        out[x * 4 + 1] = row[x * 4 + 1];
-        out[x * 4 + 2] = row[x * 4 + 0];
-        out[x * 4 + 3] = row[x * 4 + 3];
-      }
-    }
-    gs_stagesurface_unmap(capture->stage);
-  }
-  // Hand the chain's picture on, as any filter does.
+  if (!begun) return;  // libobs has drawn the input on itself
   gs_effect_t* effect = obs_get_base_effect(OBS_EFFECT_DEFAULT);
-  gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
-  while (gs_effect_loop(effect, "Draw"))
-    gs_draw_sprite(texture, 0, static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  gs_texrender_reset(capture->texrender);
+  if (gs_texrender_begin(capture->texrender, static_cast<uint32_t>(width),
+                         static_cast<uint32_t>(height))) {
+    vec4 zero;
+    vec4_zero(&zero);
+    gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+    gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+    obs_source_process_filter_end(capture->source, effect, static_cast<uint32_t>(width),
+                                  static_cast<uint32_t>(height));
+    gs_blend_state_pop();
+    gs_texrender_end(capture->texrender);
+    frame.rgba =
+        ReadBack(gs_texrender_get_texture(capture->texrender), capture->stage, width, height);
+  }
+  // Hand the chain's picture on, as OBS's own filters do: premultiplied
+  // "over" what lies below.
+  gs_blend_state_push();
+  gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+  obs_source_process_filter_end(capture->source, effect, static_cast<uint32_t>(width),
+                                static_cast<uint32_t>(height));
+  gs_blend_state_pop();
 
-  if (frame.rgba.empty()) return;
-  std::lock_guard<std::mutex> lock(capture->mutex);
-  if (capture->frames.size() >= kKeptFrames) return;
-  capture->frames.push_back(std::move(frame));
-  capture->arrived.notify_all();
+  if (!frame.rgba.empty()) capture->store.Add(std::move(frame));
 }
 
 void RegisterTestSources() {
@@ -343,13 +378,14 @@ bool ObsRuntime::PaintScreen(std::string* error) {
   return true;
 }
 
-FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter)
+FigureRig::FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter,
+                     bool drawnTwice)
     : channel_(channel) {
   obs_data_t* figureSettings = obs_data_create();
   obs_data_set_int(figureSettings, "variant", variant);
   figure_ = obs_source_create_private("orvo_test_figure", "figure", figureSettings);
   obs_data_release(figureSettings);
-  Attach(filterSettings, withFilter);
+  Attach(filterSettings, withFilter, drawnTwice);
 }
 
 FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings,
@@ -358,10 +394,19 @@ FigureRig::FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettin
   Attach(filterSettings, withFilter);
 }
 
-void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter) {
+void FigureRig::Attach(obs_data_t* filterSettings, bool withFilter, bool drawnTwice) {
   if (withFilter) AddFilter(filterSettings);
+  if (drawnTwice) {
+    // The last filter of the chain is drawn at every drawing of the source
+    // (a filter behind it would draw it once per frame into its own target).
+    projectorStore_ = std::make_unique<FrameStore>();
+    store_ = projectorStore_.get();
+    obs_add_main_render_callback(DrawAsProjector, this);
+    return;
+  }
   capture_ = obs_source_create_private("orvo_test_capture", "capture", nullptr);
   obs_source_filter_add(figure_, capture_);
+  store_ = &static_cast<Capture*>(obs_obj_get_data(capture_))->store;
   obs_set_output_source(static_cast<uint32_t>(channel_), figure_);
 }
 
@@ -378,11 +423,51 @@ void ReleaseAndWait(obs_source_t* source) {
 }
 }  // namespace
 
+void FigureRig::DrawAsProjector(void* data, uint32_t, uint32_t) {
+  auto* rig = static_cast<FigureRig*>(data);
+  const int width = static_cast<int>(obs_source_get_width(rig->figure_));
+  const int height = static_cast<int>(obs_source_get_height(rig->figure_));
+  if (width <= 0 || height <= 0) return;
+  FitStage(&rig->projectorStage_, width, height);
+  for (gs_texrender_t*& target : rig->projectors_) {
+    if (!target) target = gs_texrender_create(GS_BGRA, GS_ZS_NONE);
+    gs_texrender_reset(target);
+    if (!gs_texrender_begin(target, static_cast<uint32_t>(width), static_cast<uint32_t>(height)))
+      continue;
+    vec4 zero;
+    vec4_zero(&zero);
+    gs_clear(GS_CLEAR_COLOR, &zero, 0.0f, 0);
+    gs_ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -100.0f, 100.0f);
+    // A projector draws the premultiplied source over its background.
+    gs_blend_state_push();
+    gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+    obs_source_video_render(rig->figure_);
+    gs_blend_state_pop();
+    gs_texrender_end(target);
+    CapturedFrame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.frameTime = obs_get_video_frame_time();
+    frame.figureIndex = FigureIndex(rig->figure_);
+    frame.rgba = ReadBack(gs_texrender_get_texture(target), rig->projectorStage_, width, height);
+    if (!frame.rgba.empty()) rig->store_->Add(std::move(frame));
+  }
+}
+
 FigureRig::~FigureRig() {
+  if (projectorStore_) {
+    obs_remove_main_render_callback(DrawAsProjector, this);
+    obs_enter_graphics();
+    for (gs_texrender_t* target : projectors_) gs_texrender_destroy(target);
+    gs_stagesurface_destroy(projectorStage_);
+    obs_leave_graphics();
+  }
   obs_set_output_source(static_cast<uint32_t>(channel_), nullptr);
   RemoveFilter();
-  obs_source_filter_remove(figure_, capture_);
-  ReleaseAndWait(capture_);
+  if (capture_) {
+    obs_source_filter_remove(figure_, capture_);
+    ReleaseAndWait(capture_);
+  }
   ReleaseAndWait(figure_);
 }
 
@@ -402,20 +487,17 @@ void FigureRig::RemoveFilter() {
 }
 
 void FigureRig::Discard() {
-  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
-  std::lock_guard<std::mutex> lock(capture->mutex);
-  capture->frames.clear();
+  std::lock_guard<std::mutex> lock(store_->mutex);
+  store_->frames.clear();
 }
 
 std::vector<CapturedFrame> FigureRig::Collect(int count, double timeoutSeconds) {
-  auto* capture = static_cast<Capture*>(obs_obj_get_data(capture_));
-  std::unique_lock<std::mutex> lock(capture->mutex);
-  const bool done = capture->arrived.wait_for(
+  std::unique_lock<std::mutex> lock(store_->mutex);
+  const bool done = store_->arrived.wait_for(
       lock, std::chrono::duration<double>(timeoutSeconds),
-      [&] { return static_cast<int>(capture->frames.size()) >= count; });
+      [&] { return static_cast<int>(store_->frames.size()) >= count; });
   if (!done) return {};
-  std::vector<CapturedFrame> frames(capture->frames.begin(), capture->frames.begin() + count);
-  return frames;
+  return std::vector<CapturedFrame>(store_->frames.begin(), store_->frames.begin() + count);
 }
 
 obs_data_t* FilterSettings(const std::vector<std::pair<std::string, std::string>>& values) {

@@ -7,6 +7,7 @@
 #include <obs.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ inline constexpr int kObsFps = 15;
 // Names the OBS module to load instead of the one built beside the tests.
 inline constexpr const char* kModuleVariable = "ORVO_TEST_OBS_MODULE";  // the plugin's largest frame step: lagged frames step the same
 
-// One frame the capture filter read back: straight RGBA, top row first.
+// One drawing of the chain the capture filter read back: RGBA as OBS holds it
+// (premultiplied), top row first.
 struct CapturedFrame {
   long figureIndex = 0;  // for a figure source; 0 for any other source
+  std::uint64_t frameTime = 0;  // OBS's video frame the drawing belongs to
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
   FullGLState stateAfterChain;  // GL state right after the chain below drew
@@ -45,9 +48,16 @@ class ObsRuntime {
 // A source (the tests' figure, or any source given) with an optional Orvo
 // Ridevu filter and a capture filter behind it, shown on one output channel
 // while alive.
+struct FrameStore;
+
 class FigureRig {
  public:
-  FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true);
+  // `drawnTwice`: instead of an output channel and a capture filter, a
+  // projector draws the source twice in every OBS frame into targets of its
+  // own and reads each drawing back: what a windowed projector beside the
+  // preview, the filter's properties dialog or a multiview do.
+  FigureRig(int channel, int variant, obs_data_t* filterSettings, bool withFilter = true,
+            bool drawnTwice = false);
   // Takes over the reference to `source`.
   FigureRig(int channel, obs_source_t* source, obs_data_t* filterSettings, bool withFilter);
   ~FigureRig();
@@ -65,12 +75,17 @@ class FigureRig {
   void Discard();
 
  private:
-  void Attach(obs_data_t* filterSettings, bool withFilter);
+  void Attach(obs_data_t* filterSettings, bool withFilter, bool drawnTwice = false);
+  static void DrawAsProjector(void* rig, uint32_t width, uint32_t height);
 
   int channel_;
   obs_source_t* figure_ = nullptr;
   obs_source_t* filter_ = nullptr;
   obs_source_t* capture_ = nullptr;
+  FrameStore* store_ = nullptr;  // the capture's, or the projector's
+  std::unique_ptr<FrameStore> projectorStore_;
+  gs_texrender_t* projectors_[2] = {nullptr, nullptr};  // graphics thread
+  gs_stagesurf_t* projectorStage_ = nullptr;            // graphics thread
 };
 
 // Settings from NAME=VALUE pairs: numbers as doubles, anything else a string.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "FigureFrames.h"
@@ -27,6 +28,7 @@
 #include "media/MediaReader.h"
 #include "media/MediaWriter.h"
 #include "ObsHarness.h"
+#include "ParameterDescriptions.h"
 #include "PluginLibrary.h"
 #include "PluginSource.h"
 #include "RidevuFilter.h"
@@ -80,6 +82,24 @@ Comparison Compare(const Pixels& actual, const Pixels& expected, int width = kFi
   return c;
 }
 
+// Pictures as OBS holds them (premultiplied): every channel of every pixel.
+Comparison CompareExact(const Pixels& actual, const Pixels& expected, int width = kFigureWidth) {
+  Comparison c;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+    const int d = std::abs(actual[i] - expected[i]);
+    sum += d;
+    if (d > c.worst) {
+      c.worst = d;
+      c.worstX = static_cast<int>(i / 4) % width;
+      c.worstY = static_cast<int>(i / 4) / width;
+    }
+  }
+  if (actual.size() != expected.size()) c.worst = 255;
+  c.mean = actual.empty() ? 0.0 : sum / static_cast<double>(actual.size());
+  return c;
+}
+
 std::string Folder(const std::string& name) {
   const std::string folder = std::string(ORVO_BINARY_DIR) + "/obs-test/" + name;
   std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
@@ -126,7 +146,7 @@ std::vector<Pixels> RenderWithOrvoHost(const std::vector<Pixels>& inputs, int wi
 }
 
 // Every captured frame against orvo-host's render of its input (`inputs`,
-// one per frame).
+// straight, one per frame), both compared as straight pictures.
 void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames,
                            const std::vector<Pixels>& inputs, const std::string& name,
                            const std::string& parameters = "") {
@@ -138,15 +158,16 @@ void ExpectMatchesOrvoHost(const std::vector<CapturedFrame>& frames,
   ASSERT_EQ(host.size(), frames.size());
   int changed = 0;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const Comparison c = Compare(frames[i].rgba, host[i], width);
-    if (Compare(frames[i].rgba, inputs[i], width).worst > 32) ++changed;
+    const Pixels straight = Straight(frames[i].rgba);
+    const Comparison c = Compare(straight, host[i], width);
+    if (Compare(straight, inputs[i], width).worst > 32) ++changed;
     EXPECT_LE(c.worst, 3) << name << " frame " << i << " (figure " << frames[i].figureIndex
                           << ") at " << c.worstX << "," << c.worstY << "; see " << folder;
     EXPECT_LT(c.mean, 0.5) << name << " frame " << i;
     if (c.worst > 3) {
       char file[64];
       std::snprintf(file, sizeof file, "/obs%04zu.png", i);
-      SavePng(folder + file, frames[i].rgba, width, height);
+      SavePng(folder + file, straight, width, height);
     }
   }
   // The effect must show, or the comparison proves nothing.
@@ -176,6 +197,11 @@ TEST_F(RidevuFilterTest, ListedWithTheCatalogueAsControls) {
     obs_property_t* property = obs_properties_get(properties, p.name.c_str());
     ASSERT_NE(property, nullptr);
     EXPECT_EQ(obs_property_description(property), p.displayName);
+    // The description, shown as the control's tooltip.
+    const char* longDescription = obs_property_long_description(property);
+    EXPECT_EQ(longDescription ? longDescription : "",
+              hostkit::ParameterDescription(plugin->Info()->uniqueId, p.name));
+    EXPECT_NE(longDescription, nullptr);
     if (p.IsOption()) {
       ASSERT_EQ(obs_property_get_type(property), OBS_PROPERTY_LIST);
       ASSERT_EQ(obs_property_list_item_count(property), p.options.size());
@@ -242,18 +268,31 @@ TEST(RidevuFilterSettings, ValuesFollowTheSettingsByName) {
 }
 
 // "Inertia" 0 as well: the springy inertia moves the picture at any "Mix".
+// The picture is keyed with every alpha from 0 to 255: the filter hands OBS's
+// premultiplied texels back as OBS gave them.
 TEST_F(RidevuFilterTest, MixZeroGivesTheInput) {
   obs_data_t* settings = FilterSettings({{"Mix", "0"}, {"Inertia", "0"}});
-  FigureRig rig(0, 0, settings);
+  FigureRig rig(0, 2, settings);
+  FigureRig without(1, 2, nullptr, false);
   obs_data_release(settings);
   const auto frames = rig.Collect(6);
+  const auto reference = without.Collect(2);
   ASSERT_EQ(frames.size(), 6u);
+  ASSERT_EQ(reference.size(), 2u);
+  // The source without the filter, as OBS's filter path draws it.
+  for (const auto& frame : reference)
+    ASSERT_EQ(CompareExact(frame.rgba, FigureFrameAsObsHoldsIt(frame.figureIndex, 2)).worst, 0);
   for (const auto& frame : frames) {
-    const Pixels input = FigureFrame(frame.figureIndex);
-    const Comparison c = Compare(frame.rgba, input);
+    const Pixels input = FigureFrameAsObsHoldsIt(frame.figureIndex, 2);
+    const Comparison c = CompareExact(frame.rgba, input);
     EXPECT_LE(c.worst, 1) << "figure " << frame.figureIndex << " at " << c.worstX << ","
-                          << c.worstY;
-    if (c.worst > 1) SavePng(Folder("mix-zero") + "/obs.png", frame.rgba);
+                          << c.worstY << " (alpha " << int(input[(c.worstY * kFigureWidth + c.worstX) * 4 + 3])
+                          << ")";
+    if (c.worst > 1) {
+      const std::string folder = Folder("mix-zero");
+      SavePng(folder + "/obs.png", Straight(frame.rgba));
+      SavePng(folder + "/input.png", FigureFrame(frame.figureIndex, 2));
+    }
   }
 }
 
@@ -348,6 +387,34 @@ TEST_F(RidevuFilterTest, ObsFindsItsOwnStateAfterTheFilter) {
         << "frame " << i << "; without the filter " << without.back().glReads;
 }
 
+// A windowed projector, the filter's properties dialog, Studio Mode and
+// Multiview draw a source more than once per OBS frame. The effect steps once
+// per frame: every drawing in a frame shows the same picture, and the first
+// ones are orvo-host's frames, as for a source drawn once.
+TEST_F(RidevuFilterTest, DrawnTwicePerFrameGivesTheFramesOfASourceDrawnOnce) {
+  obs_data_t* settings = FilterSettings({});
+  FigureRig rig(0, 0, settings, true, true);
+  obs_data_release(settings);
+  const auto drawings = rig.Collect(16);
+  ASSERT_EQ(drawings.size(), 16u);
+  std::vector<CapturedFrame> firsts;
+  int repeated = 0;
+  for (std::size_t i = 0; i < drawings.size(); ++i) {
+    if (i > 0 && drawings[i].frameTime == drawings[i - 1].frameTime) {
+      ++repeated;
+      const Comparison c = CompareExact(drawings[i].rgba, drawings[i - 1].rgba);
+      EXPECT_EQ(c.worst, 0) << "drawing " << i << " (figure " << drawings[i].figureIndex
+                            << ") differs from the frame's first at " << c.worstX << ","
+                            << c.worstY;
+      continue;
+    }
+    firsts.push_back(drawings[i]);
+  }
+  EXPECT_EQ(repeated, 8) << "the source was not drawn twice per frame";
+  if (firsts.size() > 8) firsts.resize(8);
+  ExpectMatchesOrvoHost(firsts, 0, "drawn-twice");
+}
+
 TEST_F(RidevuFilterTest, TwoSourcesWithAFilterEach) {
   obs_data_t* first = FilterSettings({});
   obs_data_t* second = FilterSettings({{"Direction", "180"}});
@@ -432,7 +499,7 @@ TEST_F(RidevuFilterTest, DISABLED_ContextBelow41Child) {
   obs_data_release(settings);
   ASSERT_EQ(frames.size(), 4u);
   for (const auto& frame : frames)
-    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+    EXPECT_EQ(CompareExact(frame.rgba, FigureFrameAsObsHoldsIt(frame.figureIndex)).worst, 0)
         << "figure " << frame.figureIndex;
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
   ASSERT_EQ(lines.size(), 1u);
@@ -451,11 +518,13 @@ TEST_F(RidevuFilterTest, DISABLED_MissingPluginChild) {
   obs_data_release(settings);
   ASSERT_EQ(frames.size(), 3u);
   for (const auto& frame : frames)
-    EXPECT_EQ(Compare(frame.rgba, FigureFrame(frame.figureIndex)).worst, 0)
+    EXPECT_EQ(CompareExact(frame.rgba, FigureFrameAsObsHoldsIt(frame.figureIndex)).worst, 0)
         << "figure " << frame.figureIndex;
   const auto lines = ObsRuntime::LogLines("[orvo-ridevu]");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("could not be loaded"), std::string::npos) << lines[0];
+  // Named by the filter and its source: OBS may have many of each.
+  EXPECT_NE(lines[0].find("'ridevu' on 'figure'"), std::string::npos) << lines[0];
 }
 
 // Runs the DISABLED_ test `name` of this program in a child process with
@@ -504,8 +573,8 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
     magenta[i + 3] = 255;
   }
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    const Pixels& expected = i < 2 ? FigureFrame(frames[i].figureIndex) : magenta;
-    EXPECT_EQ(Compare(frames[i].rgba, expected).worst, 0)
+    const Pixels expected = i < 2 ? FigureFrameAsObsHoldsIt(frames[i].figureIndex) : magenta;
+    EXPECT_EQ(CompareExact(frames[i].rgba, expected).worst, 0)
         << "frame " << i << (i < 2 ? " (refused: the input)" : " (rendered: magenta)");
   }
   EXPECT_EQ(ObsRuntime::LogLines("until the plugin renders").size(), 1u);
@@ -515,6 +584,57 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
 TEST_F(RidevuFilterTest, RefusedFramesPassThroughAndLaterFramesRender) {
   ExpectChildTestPasses("DISABLED_RefusedFramesChild",
                         std::string(hostkit::kPluginPathVariable) + "=" + ORVO_OBS_REFUSING_PLUGIN);
+}
+
+// Run only by the test below, with a plugin that refuses its first three
+// instantiations: each is a whole GL set-up on OBS's graphics thread, so the
+// filter tries again after 2, then 4, then 8 OBS frames, not every frame.
+TEST_F(RidevuFilterTest, DISABLED_RefusedInstantiationsChild) {
+  obs_data_t* settings = FilterSettings({});
+  std::vector<CapturedFrame> frames;
+  int attempts = 0;
+  {
+    FigureRig rig(0, 0, settings);
+    frames = rig.Collect(24);
+    void* plugin = dlopen(ORVO_OBS_REFUSING_PLUGIN, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(plugin, nullptr) << "the filter did not load the refusing plugin";
+    const auto count = reinterpret_cast<int (*)()>(dlsym(plugin, "OrvoTestInstantiations"));
+    ASSERT_NE(count, nullptr);
+    attempts = count();
+    dlclose(plugin);
+  }
+  obs_data_release(settings);
+  ASSERT_EQ(frames.size(), 24u);
+  // Tries at frames 0, 2, 6 and 14; the instance made at 14 refuses its own
+  // first two frames.
+  EXPECT_EQ(attempts, 4) << "instantiations in 24 frames";
+  constexpr std::size_t kFirstRendered = 16;
+  Pixels magenta(frames[0].rgba.size());
+  for (std::size_t i = 0; i < magenta.size(); i += 4) {
+    magenta[i] = 255;
+    magenta[i + 2] = 255;
+    magenta[i + 3] = 255;
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const Pixels expected =
+        i < kFirstRendered ? FigureFrameAsObsHoldsIt(frames[i].figureIndex) : magenta;
+    EXPECT_EQ(CompareExact(frames[i].rgba, expected).worst, 0)
+        << "frame " << i << (i < kFirstRendered ? " (passed through)" : " (rendered)");
+  }
+  // One line for the refused instantiations, however many, and one for the
+  // refused frames after them.
+  const auto refusals = ObsRuntime::LogLines("failed to instantiate");
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("'ridevu' on 'figure' passes its input through"), std::string::npos)
+      << refusals[0];
+  EXPECT_EQ(ObsRuntime::LogLines("until the plugin renders").size(), 2u);
+  EXPECT_EQ(ObsRuntime::LogLines("renders again").size(), 1u);
+}
+
+TEST_F(RidevuFilterTest, RefusedInstantiationsAreRetriedAfterADoublingPause) {
+  ExpectChildTestPasses("DISABLED_RefusedInstantiationsChild",
+                        std::string(hostkit::kPluginPathVariable) + "=" +
+                            ORVO_OBS_REFUSING_PLUGIN + " ORVO_TEST_REFUSED_INSTANCES=3");
 }
 
 // ---- the filter on the sources OBS ships --------------------------------
@@ -656,17 +776,19 @@ TEST_F(RidevuFilterTest, EverySourceKindGivesItsInputAtMixZeroAndTheEffectAtTheD
     ASSERT_EQ(unchanged.size(), 3u);
     for (const auto& frame : unchanged) {
       ASSERT_EQ(frame.rgba.size(), reference.rgba.size());
-      const Comparison c = Compare(frame.rgba, reference.rgba, reference.width);
+      const Comparison c = CompareExact(frame.rgba, reference.rgba, reference.width);
       EXPECT_LE(c.worst, 1) << "at " << c.worstX << "," << c.worstY << "; see " << folder;
       if (c.worst > 1) {
-        SavePng(folder + "/input.png", reference.rgba, reference.width, reference.height);
-        SavePng(folder + "/mix-zero.png", frame.rgba, reference.width, reference.height);
+        SavePng(folder + "/input.png", Straight(reference.rgba), reference.width,
+                reference.height);
+        SavePng(folder + "/mix-zero.png", Straight(frame.rgba), reference.width,
+                reference.height);
       }
     }
 
     const auto effect = run(true, nullptr, 3);
     ASSERT_EQ(effect.size(), 3u);
-    ExpectMatchesOrvoHost(effect, std::vector<Pixels>(effect.size(), reference.rgba),
+    ExpectMatchesOrvoHost(effect, std::vector<Pixels>(effect.size(), Straight(reference.rgba)),
                           std::string("source-defaults-") + kind.name);
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Environment.h"
 #include "fx/diagnostics/DataFolders.h"
 #include "platform/Platform.h"
 #include "support/GLTestContext.h"
@@ -70,12 +71,12 @@ TEST(PlatformWin32, DocumentsFolderComesFromTheShell) {
 
 TEST(PlatformWin32, EnvironmentSetEmptyCountsAndUnicodeValuesRoundTrip) {
   ASSERT_TRUE(SetEnvironmentVariableW(L"ORVO_TEST_VAR", L""));
-  EXPECT_EQ(platform::GetEnv("ORVO_TEST_VAR"), std::optional<std::string>(""));
+  EXPECT_EQ(orvo::EnvironmentValue("ORVO_TEST_VAR"), std::optional<std::string>(""));
   ASSERT_TRUE(SetEnvironmentVariableW(L"ORVO_TEST_VAR", L"D:\\Zo\u00EB \u65E5\u672C"));
-  EXPECT_EQ(platform::GetEnv("ORVO_TEST_VAR"),
+  EXPECT_EQ(orvo::EnvironmentValue("ORVO_TEST_VAR"),
             std::optional<std::string>("D:\\Zo\xC3\xAB \xE6\x97\xA5\xE6\x9C\xAC"));
   ASSERT_TRUE(SetEnvironmentVariableW(L"ORVO_TEST_VAR", nullptr));
-  EXPECT_EQ(platform::GetEnv("ORVO_TEST_VAR"), std::nullopt);
+  EXPECT_EQ(orvo::EnvironmentValue("ORVO_TEST_VAR"), std::nullopt);
 }
 
 TEST(PlatformWin32, DataFoldersUseBackslashes) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Environment.h"
 #include "platform/Platform.h"
 
 namespace orvo::fx {
@@ -33,7 +34,7 @@ const std::vector<std::string>& DataFolders() {
   if (!documents) documents = platform::DocumentsFolder();
   if (!documents->empty()) folders.push_back(Joined(*documents, "OrvoFX/"));
   for (const char* variable : {"OneDrive", "USERPROFILE", "PUBLIC"}) {
-    if (const auto value = platform::GetEnv(variable))
+    if (const auto value = EnvironmentValue(variable))
       folders.push_back(Joined(*value, "Documents/OrvoFX/"));
   }
   return folders;

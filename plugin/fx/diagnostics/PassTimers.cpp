@@ -3,12 +3,13 @@
 #include "gl/GL.h"
 #include "gl/ShareToken.h"
 #include "gl/Report.h"
+#include "Environment.h"
 #include "platform/Platform.h"
 
 namespace orvo::fx {
 namespace {
 // Read once when the library is loaded; setting it later changes nothing.
-const bool kPassTimesAtLoad = platform::GetEnv("FX_PASS_TIMES").has_value();
+const bool kPassTimesAtLoad = EnvironmentValue("FX_PASS_TIMES").has_value();
 }  // namespace
 
 PassTimers& ProcessPassTimers() {

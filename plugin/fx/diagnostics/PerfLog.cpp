@@ -9,6 +9,7 @@
 #include "gl/ContextObjects.h"
 #include "gl/GL.h"
 #include "host/PluginInfo.h"
+#include "Environment.h"
 #include "platform/Platform.h"
 
 namespace orvo::fx {
@@ -52,7 +53,7 @@ PerfSwitch& Switch() {
 void GlobalCheck(double now) {
   PerfSwitch& s = Switch();
   s.nextCheck = now + 3.0;
-  s.on = platform::GetEnv("FX_PERF").has_value();
+  s.on = EnvironmentValue("FX_PERF").has_value();
   s.folder.clear();
   const std::vector<std::string>& folders = DataFolders();
   for (const std::string& folder : folders) {

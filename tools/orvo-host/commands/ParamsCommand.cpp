@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "commands/Commands.h"
-#include "animation/ParamDescriptions.h"
+#include "ParameterDescriptions.h"
 #include "ParamMapping.h"
 
 namespace orvohost {
@@ -64,7 +64,7 @@ int RunParams(PluginHost& host, const ParamsOptions& options) {
                               {"default", p.defaultValue},
                               {"min", p.minimum},
                               {"max", p.maximum}};
-      const std::string description = ParamDescription(pluginId, p.name);
+      const std::string description = hostkit::ParameterDescription(pluginId, p.name);
       if (!description.empty()) entry["description"] = description;
       if (p.IsOption()) {
         nlohmann::json labels = nlohmann::json::array();
@@ -85,7 +85,7 @@ int RunParams(PluginHost& host, const ParamsOptions& options) {
                 hostkit::TypeName(p.type).c_str(), DefaultText(p).c_str(),
                 RangeOrOptions(p).c_str());
     // The description under its row, indented past the index.
-    const std::string description = ParamDescription(pluginId, p.name);
+    const std::string description = hostkit::ParameterDescription(pluginId, p.name);
     if (!description.empty()) std::printf("      %s\n", description.c_str());
   }
   return 0;

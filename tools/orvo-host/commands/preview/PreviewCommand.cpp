@@ -30,7 +30,7 @@
 #include "HostError.h"
 #include "commands/InputSelection.h"
 #include "media/MediaWriter.h"
-#include "animation/ParamDescriptions.h"
+#include "ParameterDescriptions.h"
 #include "animation/Preset.h"
 #include "commands/preview/PreviewKeys.h"
 #include "text/TextWrap.h"
@@ -423,7 +423,7 @@ class Preview {
       changed =
           ImGui::SliderFloat(label.c_str(), value, parameter.minimum, parameter.maximum, "%.3f");
     }
-    const std::string description = ParamDescription(pluginId_, parameter.name);
+    const std::string description = hostkit::ParameterDescription(pluginId_, parameter.name);
     if (!description.empty() && ImGui::IsItemHovered()) {
       ImGui::BeginTooltip();
       ImGui::PushTextWrapPos(kPanelWidth);

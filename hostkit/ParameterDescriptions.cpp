@@ -1,8 +1,6 @@
-#include "animation/ParamDescriptions.h"
+#include "ParameterDescriptions.h"
 
-#include <cstring>
-
-namespace orvohost {
+namespace hostkit {
 namespace {
 
 struct Description {
@@ -54,11 +52,11 @@ constexpr Description kOrvoRidevu[] = {
 
 }  // namespace
 
-std::string ParamDescription(const std::string& pluginId, const std::string& name) {
+std::string ParameterDescription(const std::string& pluginId, const std::string& name) {
   if (pluginId != "Q7R2") return "";
   for (const Description& d : kOrvoRidevu)
     if (name == d.name) return d.text;
   return "";
 }
 
-}  // namespace orvohost
+}  // namespace hostkit

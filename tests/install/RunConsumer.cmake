@@ -1,0 +1,21 @@
+# Run by the install.hostkit_consumer test (see Consumer.cmake).
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "failed (${status}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(last_output "${out}" PARENT_SCOPE)
+endfunction()
+
+file(REMOVE_RECURSE ${PREFIX} ${WORK})
+foreach(component dev plugin)
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --component ${component})
+endforeach()
+run(${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK} -DCMAKE_PREFIX_PATH=${PREFIX}
+  -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${WORK})
+run(${WORK}/hostkit_consumer ${PREFIX}/${PLUGIN_DIR}/Orvo_Streak.so)
+message(STATUS "${last_output}")
+if(NOT last_output MATCHES "Length")
+  message(FATAL_ERROR "the consumer did not list the plugin's parameters: ${last_output}")
+endif()
