@@ -16,6 +16,7 @@
 #include "gl/GL.h"
 #include "support/GLNames.h"
 #include "support/PluginFixture.h"
+#include "support/ScopedEnv.h"
 
 namespace orvo::test {
 namespace {
@@ -406,7 +407,8 @@ TEST(GuestContract, ANonFiniteHostTimeIsNoStepAndLeavesNoTrace) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::setenv("FX_DEMO_CLOCK", "1", 1);
+        ScopedEnv env;
+        env.Set("FX_DEMO_CLOCK", "1");
         std::exit(CompareNonFiniteTimes() == 0 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
