@@ -172,7 +172,7 @@ FrameReport FrameAdapter::Process(Instance& instance, const HostImage& input,
                                      options);
     });
     if (!drawn) report.result = FF_FAIL;
-    // What the conversions' last draw would have left.
+    // What Process promises after a frame, as a conversion's draw leaves it.
     glUseProgram(0);
     glBindVertexArray(0);
     glDisable(GL_BLEND);

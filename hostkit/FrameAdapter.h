@@ -82,8 +82,8 @@ class FrameAdapter {
 
   // Into the host's texture, attached to hostOutput_: `draw` with it bound
   // when GL calls it complete, else false.
-  template <typename Draw>
-  bool IntoHostOutput(unsigned texture, Draw draw);
+  template <typename DrawInto>
+  bool IntoHostOutput(unsigned texture, DrawInto draw);
 
   void Draw(const GLProgram& program, unsigned source, unsigned framebuffer, int width,
             int height) const;
