@@ -1,7 +1,8 @@
 // What the frei0r module adds to a frame, on its own GL worker thread as the
-// module runs it: the hand-off of a job to the thread, the two conversions
-// with upload and read-back, and the transfers alone, straight from and to
-// the host's memory or through pixel buffer objects.
+// module runs it: the hand-off of a job to the thread, a frame of its frame
+// path (upload, the two conversions, read-back) around a plugin that draws
+// nothing, and the transfers alone, straight from and to the host's memory or
+// through pixel buffer objects.
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -11,13 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "FrameConverter.h"
+#include "EffectPlugin.h"
+#include "FrameImages.h"
+#include "GLObjects.h"
 #include "GLWorker.h"
+#include "Instance.h"
 
 namespace {
 
-using orvo::frei0r::FrameConverter;
-using orvo::frei0r::FrameTargets;
+using orvo::frei0r::FrameImages;
 using orvo::frei0r::GLWorker;
 
 enum class Work { HandOff, Conversions, UploadDirect, UploadBuffer, ReadDirect, ReadBuffer };
@@ -33,23 +36,40 @@ void MeasureFrei0r(benchmark::State& state, Work work) {
     state.SkipWithError(error.c_str());
     return;
   }
-  FrameConverter converter;
-  FrameTargets targets;
+#if defined(ORVO_EMPTY_PLUGIN_PATH)
+  auto plugin = hostkit::EffectPlugin::Load(ORVO_EMPTY_PLUGIN_PATH, &error);
+#else
+  std::unique_ptr<hostkit::EffectPlugin> plugin;
+  error = "built without the tests' plugin that draws nothing";
+#endif
+  if (!plugin && work == Work::Conversions) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  std::unique_ptr<hostkit::Instance> instance;
+  FrameImages images;
+  hostkit::GLTexture upload, download;
+  hostkit::GLFramebuffer downloadFramebuffer;
   GLuint buffer = 0;
   bool ready = false;
   worker->Run([&] {
-    ready = converter.Create(&error) && targets.Create(width, height);
+    if (work == Work::Conversions) {
+      instance = hostkit::Instance::Create(plugin->Library(), width, height, &error);
+      ready = instance && images.Create(width, height, &error);
+    } else {
+      upload = hostkit::MakeRGBA8Texture(width, height);
+      download = hostkit::MakeRGBA8Texture(width, height);
+      downloadFramebuffer = hostkit::MakeFramebufferFor(download.Get());
+      ready = upload && downloadFramebuffer;
+    }
     glGenBuffers(1, &buffer);
   });
   std::vector<std::uint32_t> in(bytes / 4, 0x80604020u), out(bytes / 4);
   const std::function<void()> jobs[] = {
       [] {},
+      [&] { images.Render(*instance, in.data(), out.data()); },
       [&] {
-        converter.ToPlugin(targets, in.data());
-        converter.ToHost(targets, out.data());
-      },
-      [&] {
-        glBindTexture(GL_TEXTURE_2D, targets.Upload());
+        glBindTexture(GL_TEXTURE_2D, upload.Get());
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
                         in.data());
         glFinish();
@@ -62,17 +82,17 @@ void MeasureFrei0r(benchmark::State& state, Work work) {
                                         GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
         if (mapped) std::memcpy(mapped, in.data(), bytes);
         glUnmapBuffer(GL_PIXEL_UNPACK_BUFFER);
-        glBindTexture(GL_TEXTURE_2D, targets.Upload());
+        glBindTexture(GL_TEXTURE_2D, upload.Get());
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
         glFinish();
       },
       [&] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.HostOutput().Framebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, downloadFramebuffer.Get());
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
       },
       [&] {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets.HostOutput().Framebuffer());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, downloadFramebuffer.Get());
         glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
         glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr,
                      GL_STREAM_READ);
@@ -92,8 +112,11 @@ void MeasureFrei0r(benchmark::State& state, Work work) {
   }
   worker->Run([&] {
     glDeleteBuffers(1, &buffer);
-    targets.Release();
-    converter.Release();
+    instance.reset();
+    images.Release();
+    downloadFramebuffer.Release();
+    download.Release();
+    upload.Release();
   });
 }
 

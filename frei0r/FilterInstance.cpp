@@ -146,18 +146,14 @@ bool FilterInstance::CreateGL(const hostkit::PluginLibrary& plugin, std::string*
   if (!instance_) return false;
   instance_->SetHostInfo("frei0r", "1.2");
   instance_->Connect();
-  if (!targets_.Create(width_, height_)) {
-    if (error)
-      *error = "cannot make the " + std::to_string(width_) + "x" + std::to_string(height_) +
-               " frame images";
+  if (!images_.Create(width_, height_, error)) {
     ReleaseGL();
     return false;
   }
   return true;
 }
 
-bool FilterInstance::RenderGL(const FrameConverter& converter, double seconds,
-                              const std::uint32_t* in, std::uint32_t* out) {
+bool FilterInstance::RenderGL(double seconds, const std::uint32_t* in, std::uint32_t* out) {
   {
     std::lock_guard<std::mutex> lock(valuesMutex_);
     for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -166,20 +162,13 @@ bool FilterInstance::RenderGL(const FrameConverter& converter, double seconds,
       changed_[i] = false;
     }
   }
-  converter.ToPlugin(targets_, in);
   instance_->SetTime(seconds);
-  const FFGLTextureStruct input = targets_.InputRecord();
-  const hostkit::FrameReport report = instance_->ProcessFrame(&input, targets_.PluginOutput());
-  // A failed frame leaves the host's buffer alone: an in-place host's
-  // output is its input, which then goes on unchanged.
-  if (!report.Succeeded()) return false;
-  converter.ToHost(targets_, out);
-  return true;
+  return images_.Render(*instance_, in, out);
 }
 
 void FilterInstance::ReleaseGL() {
   instance_.reset();
-  targets_.Release();
+  images_.Release();
 }
 
 }  // namespace orvo::frei0r

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "FrameConverter.h"
+#include "FrameImages.h"
 #include "Instance.h"
 #include "ParamMapping.h"
 
@@ -59,8 +59,7 @@ class FilterInstance {
 
   // GL worker only.
   bool CreateGL(const hostkit::PluginLibrary& plugin, std::string* error);
-  bool RenderGL(const FrameConverter& converter, double seconds, const std::uint32_t* in,
-                std::uint32_t* out);
+  bool RenderGL(double seconds, const std::uint32_t* in, std::uint32_t* out);
   void ReleaseGL();
 
  private:
@@ -83,7 +82,7 @@ class FilterInstance {
   std::string unusable_;
 
   std::unique_ptr<hostkit::Instance> instance_;
-  FrameTargets targets_;
+  FrameImages images_;
 
   void Refuse(int index, const std::string& why);
   void Accept(int index, const std::string& valueText, const std::string& note);

@@ -120,18 +120,8 @@ bool FilterModule::StartWorker(std::string* error) {
   if (worker_) return true;
   worker_ = GLWorker::Start(error);
   if (!worker_) return false;
-  bool made = false;
-  worker_->Run([&] {
-    converter_ = std::make_unique<FrameConverter>();
-    made = converter_->Create(error);
-    if (!made) converter_.reset();
-  });
-  worker_->SetTearDown([this] {
-    converter_.reset();
-    AuditAtTearDown();
-  });
-  if (!made) StopWorker();
-  return made;
+  worker_->SetTearDown([] { AuditAtTearDown(); });
+  return true;
 }
 
 void FilterModule::StopWorker() { worker_.reset(); }
@@ -189,7 +179,7 @@ void FilterModule::Update(FilterInstance* instance, double time, const std::uint
   if (!worker) return;
   const double seconds = instance->SecondsAt(time);
   bool rendered = false;
-  worker->Run([&] { rendered = instance->RenderGL(*converter_, seconds, in, out); });
+  worker->Run([&] { rendered = instance->RenderGL(seconds, in, out); });
   if (!rendered) {
     // The frame goes on unchanged rather than as whatever the buffer held.
     // An in-place host passes one buffer as both (memmove: they may overlap).

@@ -1,7 +1,7 @@
 // Everything process-wide of the frei0r module: the FFGL plugin library and
-// its catalogue (loaded at f0r_init), the GL worker with its context and
-// frame converter (from the first instance until the last one goes), and
-// the count of live instances.
+// its catalogue (loaded at f0r_init), the GL worker with its context (from
+// the first instance until the last one goes), and the count of live
+// instances.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "FilterInstance.h"
-#include "FrameConverter.h"
 #include "GLWorker.h"
 #include "ParamMapping.h"
 #include "EffectPlugin.h"
@@ -62,7 +61,6 @@ class FilterModule {
   ModuleFacts facts_;
   std::vector<Frei0rParam> params_;
   std::unique_ptr<GLWorker> worker_;
-  std::unique_ptr<FrameConverter> converter_;  // made and released on the worker
 };
 
 // Writes "orvo_ridevu: <what>" as one line on standard error.

@@ -57,42 +57,48 @@ GLProgram LinkConversion(bool flipRows, AlphaStep step, std::string* error) {
 
 bool FrameAdapter::Create(std::string* error) {
   Release();
-  const bool flip = convention_.rows == RowOrder::TopDown;
-  const bool straight = convention_.alpha == HostAlpha::Straight;
-  if (flip || straight) {
+  if (!PassesThrough()) {
+    const bool flip = convention_.rows == RowOrder::TopDown;
+    const bool straight = convention_.alpha == HostAlpha::Straight;
     toPlugin_ = LinkConversion(flip, straight ? AlphaStep::Premultiply : AlphaStep::Keep, error);
-    if (!toPlugin_) return false;
+    toHost_ = toPlugin_ ? LinkConversion(flip, straight ? AlphaStep::Unpremultiply : AlphaStep::Keep,
+                                         error)
+                        : GLProgram();
+    if (!toHost_) {
+      Release();
+      return false;
+    }
+    vertexArray_ = MakeVertexArray();
   }
-  // The way back always draws: the plugin's output is its own image.
-  toHost_ = LinkConversion(flip, straight ? AlphaStep::Unpremultiply : AlphaStep::Keep, error);
-  if (!toHost_) {
-    Release();
-    return false;
-  }
-  vertexArray_ = MakeVertexArray();
+  created_ = true;
   return true;
 }
 
 void FrameAdapter::Release() {
+  created_ = false;
   toPlugin_.Release();
   toHost_.Release();
   vertexArray_.Release();
   pluginInput_.Release();
   pluginOutput_.Release();
   hostOutput_.Release();
+  width_ = height_ = 0;
   pluginInputTexture_ = 0;
 }
 
 bool FrameAdapter::FitImages(int width, int height) {
-  if (pluginOutput_.Width() == width && pluginOutput_.Height() == height) return true;
+  if (!created_) return false;
+  if (width_ == width && height_ == height) return true;
   pluginInput_.Release();
   pluginOutput_.Release();
+  width_ = height_ = 0;
   // An error an earlier call left is not this allocation's failure.
   while (glGetError() != GL_NO_ERROR) {
   }
-  if (toPlugin_ && !pluginInput_.Create(width, height)) return false;
-  if (!pluginOutput_.Create(width, height)) {
+  if (!PassesThrough() &&
+      (!pluginInput_.Create(width, height) || !pluginOutput_.Create(width, height))) {
     pluginInput_.Release();
+    pluginOutput_.Release();
     return false;
   }
   if (!hostOutput_) {
@@ -100,6 +106,8 @@ bool FrameAdapter::FitImages(int width, int height) {
     glGenFramebuffers(1, &name);
     hostOutput_ = GLFramebuffer(name);
   }
+  width_ = width;
+  height_ = height;
   return true;
 }
 
@@ -120,6 +128,19 @@ void FrameAdapter::Draw(const GLProgram& program, unsigned source, unsigned fram
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glUseProgram(0);
+}
+
+template <typename DrawInto>
+bool FrameAdapter::IntoHostOutput(unsigned texture, DrawInto draw) {
+  glBindFramebuffer(GL_FRAMEBUFFER, hostOutput_.Get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) draw();
+  // The host's texture stays attached to nothing of ours between frames.
+  glBindFramebuffer(GL_FRAMEBUFFER, hostOutput_.Get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
 }
 
 FrameReport FrameAdapter::Process(Instance& instance, const HostImage& input,
@@ -144,19 +165,26 @@ FrameReport FrameAdapter::Process(Instance& instance, const HostImage& input,
   }
   pluginInputTexture_ = record.Handle;
 
-  FrameReport report = instance.ProcessFrame(&record, pluginOutput_, options);
-
-  glBindFramebuffer(GL_FRAMEBUFFER, hostOutput_.Get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, output.texture, 0);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-    Draw(toHost_, pluginOutput_.Texture(), hostOutput_.Get(), output.width, output.height);
-  } else {
-    report.result = FF_FAIL;
+  FrameReport report;
+  if (PassesThrough()) {
+    const bool drawn = IntoHostOutput(output.texture, [&] {
+      report = instance.ProcessFrame(&record, hostOutput_.Get(), output.width, output.height,
+                                     options);
+    });
+    if (!drawn) report.result = FF_FAIL;
+    // What Process promises after a frame, as a conversion's draw leaves it.
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return report;
   }
-  // The host's texture stays attached to nothing of ours between frames.
-  glBindFramebuffer(GL_FRAMEBUFFER, hostOutput_.Get());
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  report = instance.ProcessFrame(&record, pluginOutput_, options);
+  const bool drawn = IntoHostOutput(output.texture, [&] {
+    Draw(toHost_, pluginOutput_.Texture(), hostOutput_.Get(), output.width, output.height);
+  });
+  if (!drawn) report.result = FF_FAIL;
   return report;
 }
 

@@ -205,9 +205,14 @@ FrameReport Instance::ProcessFrame(const InputTexture& input, const HostFramebuf
 
 FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, const HostFramebuffer& output,
                                    const FrameOptions& options) {
+  return ProcessFrame(input, output.Framebuffer(), output.Width(), output.Height(), options);
+}
+
+FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, unsigned framebuffer, int width,
+                                   int height, const FrameOptions& options) {
   FrameReport report;
-  glBindFramebuffer(GL_FRAMEBUFFER, output.Framebuffer());
-  glViewport(0, 0, output.Width(), output.Height());
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
   if (options.clear) {
     glClearColor(options.clearColor[0], options.clearColor[1], options.clearColor[2],
                  options.clearColor[3]);
@@ -227,7 +232,7 @@ FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, const HostFra
     frame.numInputTextures = 1;
     frame.inputTextures = inputs;
   }
-  frame.HostFBO = output.Framebuffer();
+  frame.HostFBO = framebuffer;
 
   const auto start = std::chrono::steady_clock::now();
   report.result = Call(FF_PROCESS_OPENGL, MixedFromPointer(&frame)).UIntValue;

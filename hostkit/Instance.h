@@ -105,6 +105,9 @@ class Instance {
   // The same with a raw input record; null sends zero input textures.
   FrameReport ProcessFrame(const FFGLTextureStruct* input, const HostFramebuffer& output,
                            const FrameOptions& options = {});
+  // The same into a framebuffer the caller owns, drawing (0, 0, width, height).
+  FrameReport ProcessFrame(const FFGLTextureStruct* input, unsigned framebuffer, int width,
+                           int height, const FrameOptions& options = {});
 
  private:
   Instance(const PluginLibrary& plugin, FFInstanceID handle, int width, int height);

@@ -1,22 +1,26 @@
-// The module's conversions on a real GL 4.1 context, on its own worker
-// thread: every colour and alpha pair must come out exactly as the 8-bit
-// integer maths of the hosting library (and so of orvo-host) gives it, with
-// the rows in the other order.
+// The module's frame path on a real GL 4.1 context, on its own worker
+// thread, around an effect whose frames are its input: every colour and alpha
+// pair must reach the plugin and come back exactly as the 8-bit integer maths
+// of the hosting library (and so of orvo-host) gives it, with the rows in the
+// other order.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "FrameConverter.h"
+#include "EffectPlugin.h"
+#include "FrameImages.h"
+#include "GLObjects.h"
 #include "GLWorker.h"
 #include "HostTextures.h"
+#include "Instance.h"
 
 namespace {
 
-using orvo::frei0r::FrameConverter;
-using orvo::frei0r::FrameTargets;
+using orvo::frei0r::FrameImages;
 using orvo::frei0r::GLWorker;
 
 constexpr int kSize = 256;  // one pixel per colour (x) and alpha (y)
@@ -49,86 +53,99 @@ std::string FirstDifference(const std::vector<std::uint8_t>& got,
   return {};
 }
 
+// A texture's texels read top row first.
+std::vector<std::uint8_t> ReadTopDown(unsigned texture) {
+  const hostkit::GLFramebuffer framebuffer = hostkit::MakeFramebufferFor(texture);
+  std::vector<std::uint8_t> rgba(kSize * kSize * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.Get());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  hostkit::FlipRows(rgba, kSize, kSize);
+  return rgba;
+}
+
 class FrameConversion : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
+    plugin_ = hostkit::EffectPlugin::Load(FREI0R_COPYING_PLUGIN, &error);
+    ASSERT_TRUE(plugin_) << error;
     worker_ = GLWorker::Start(&error);
     ASSERT_TRUE(worker_) << error;
     bool made = false;
-    worker_->Run([&] { made = converter_.Create(&error) && targets_.Create(kSize, kSize); });
+    worker_->Run([&] {
+      instance_ = hostkit::Instance::Create(plugin_->Library(), kSize, kSize, &error);
+      made = instance_ && images_.Create(kSize, kSize, &error);
+    });
     ASSERT_TRUE(made) << error;
   }
   void TearDown() override {
     if (worker_) worker_->Run([&] {
-        targets_.Release();
-        converter_.Release();
+        instance_.reset();
+        images_.Release();
       });
   }
 
+  // One frame of the host's through the module's frame path.
+  std::vector<std::uint8_t> Render(const std::vector<std::uint8_t>& in) {
+    std::vector<std::uint8_t> out(in.size());
+    bool rendered = false;
+    worker_->Run([&] {
+      rendered = images_.Render(*instance_, reinterpret_cast<const std::uint32_t*>(in.data()),
+                                reinterpret_cast<std::uint32_t*>(out.data()));
+    });
+    EXPECT_TRUE(rendered);
+    return out;
+  }
+
+  std::unique_ptr<hostkit::EffectPlugin> plugin_;
   std::unique_ptr<GLWorker> worker_;
-  FrameConverter converter_;
-  FrameTargets targets_;
+  std::unique_ptr<hostkit::Instance> instance_;
+  FrameImages images_;
 };
 
 TEST_F(FrameConversion, HostFrameBecomesThePremultipliedInputBottomRowFirst) {
   const std::vector<std::uint8_t> straight = EveryPair();
   std::vector<std::uint8_t> want = straight;
   hostkit::Premultiply(want.data(), want.size() / 4);
+  Render(straight);
   std::vector<std::uint8_t> got;
-  worker_->Run([&] {
-    converter_.ToPlugin(targets_, reinterpret_cast<const std::uint32_t*>(straight.data()));
-    // Read in GL's order and turned top row first: the same picture.
-    got = targets_.PluginInput().ReadRGBA8(hostkit::RowOrder::TopDown);
-  });
+  // Read in GL's order and turned top row first: the same picture.
+  worker_->Run([&] { got = ReadTopDown(images_.PluginInputTexture()); });
   EXPECT_EQ(FirstDifference(got, want), "");
 }
 
+// Every colour at every alpha, premultiplied, meets every premultiplied value
+// a plugin can write (colour at most alpha): the copying effect hands each
+// back, and the host must get what the CPU's unpremultiply makes of it.
 TEST_F(FrameConversion, PluginOutputBecomesTheStraightHostFrameTopRowFirst) {
-  // Premultiplied values, valid (colour at most alpha) and not.
-  const std::vector<std::uint8_t> premultiplied = EveryPair();
-  std::vector<std::uint8_t> want = premultiplied;
+  const std::vector<std::uint8_t> straight = EveryPair();
+  std::vector<std::uint8_t> want = straight;
+  hostkit::Premultiply(want.data(), want.size() / 4);
   hostkit::Unpremultiply(want.data(), want.size() / 4);
-  std::vector<std::uint8_t> bottomUp = premultiplied;
-  hostkit::FlipRows(bottomUp, kSize, kSize);
-  std::vector<std::uint8_t> got(premultiplied.size());
-  worker_->Run([&] {
-    glBindTexture(GL_TEXTURE_2D, targets_.PluginOutput().Texture());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                    bottomUp.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    converter_.ToHost(targets_, reinterpret_cast<std::uint32_t*>(got.data()));
-  });
-  EXPECT_EQ(FirstDifference(got, want), "");
+  EXPECT_EQ(FirstDifference(Render(straight), want), "");
 }
 
 TEST_F(FrameConversion, OpaquePixelsGoThereAndBackBitForBit) {
   std::vector<std::uint8_t> opaque = EveryPair();
   for (std::size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
-  std::vector<std::uint8_t> back(opaque.size());
-  worker_->Run([&] {
-    converter_.ToPlugin(targets_, reinterpret_cast<const std::uint32_t*>(opaque.data()));
-    // The plugin's output as its input: the way back alone.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.PluginInput().Framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_.PluginOutput().Framebuffer());
-    glBlitFramebuffer(0, 0, kSize, kSize, 0, 0, kSize, kSize, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    converter_.ToHost(targets_, reinterpret_cast<std::uint32_t*>(back.data()));
-  });
-  EXPECT_EQ(FirstDifference(back, opaque), "");
+  EXPECT_EQ(FirstDifference(Render(opaque), opaque), "");
 }
 
 // An error left unread before (the plugin's, say) is not the allocation's.
-TEST_F(FrameConversion, TargetsAreMadeDespiteAnErrorLeftBefore) {
+TEST_F(FrameConversion, ImagesAreMadeDespiteAnErrorLeftBefore) {
   bool made = false;
   GLenum left = GL_NO_ERROR;
+  std::string error;
+  FrameImages other;
   worker_->Run([&] {
     glEnable(0xFFFF);  // GL_INVALID_ENUM, left unread
-    made = targets_.Create(kSize + 1, kSize);
+    made = other.Create(kSize + 1, kSize, &error);
     left = glGetError();
+    other.Release();
   });
-  EXPECT_TRUE(made);
+  EXPECT_TRUE(made) << error;
   EXPECT_EQ(left, static_cast<GLenum>(GL_NO_ERROR));
 }
 

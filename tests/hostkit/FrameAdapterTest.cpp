@@ -133,6 +133,11 @@ TEST_F(FrameAdapterTest, EachHostConventionMatchesTheReferencePath) {
     EXPECT_LE(MaxDifference(ToPluginConvention(ReadTexture(output.Get()), c.convention),
                             referenceOutput),
               1);
+    if (adapter.PassesThrough()) {
+      // Nothing converted: the plugin read the host's texture and drew into the host's.
+      EXPECT_EQ(adapter.PluginInputTexture(), input.Get());
+      EXPECT_EQ(MaxDifference(ReadTexture(output.Get()), referenceOutput), 0);
+    }
 
     // What GStreamer's GL filters expect to find after a frame.
     GLint framebuffer = -1, program = -1, vertexArray = -1, unit = -1;

@@ -113,7 +113,9 @@ FrameRunner::FrameRunner(PluginHost& host, int width, int height,
     : instance_((host.CheckViewport(width, height), host.NewInstance(width, height, assignments))),
       width_(width),
       height_(height) {
-  if (!output_.Create(width, height))
+  std::string error;
+  if (!adapter_.Create(&error)) throw HostError(error);
+  if (!output_.Create(width, height) || !adapter_.FitImages(width, height))
     throw HostError("cannot make a " + std::to_string(width) + "x" + std::to_string(height) +
                     " framebuffer");
 }
@@ -133,7 +135,8 @@ void FrameRunner::Prepare(const Image& input, double seconds) {
 }
 
 hostkit::FrameReport FrameRunner::RenderPrepared(const hostkit::FrameOptions& options) {
-  hostkit::FrameReport report = instance_->ProcessFrame(input_, output_, options);
+  hostkit::FrameReport report = adapter_.Process(
+      *instance_, {input_.Handle(), width_, height_}, {output_.Texture(), width_, height_}, options);
   ++frameNumber_;
   if (!report.Succeeded())
     throw HostError("the plugin failed to render frame " + std::to_string(frameNumber_));

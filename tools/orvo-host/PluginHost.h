@@ -82,6 +82,11 @@ class FrameRunner {
 
  private:
   std::unique_ptr<hostkit::Instance> instance_;
+  // The plugin's own convention (premultiplied, bottom row first): the
+  // images are premultiplied on the decoding thread, ahead of the resampling
+  // that needs them so, and their rows turned in the upload and the
+  // read-back; the adapter converts nothing.
+  hostkit::FrameAdapter adapter_{{hostkit::RowOrder::BottomUp, hostkit::HostAlpha::Premultiplied}};
   hostkit::InputTexture input_;
   hostkit::HostFramebuffer output_;
   int width_, height_;
