@@ -53,9 +53,9 @@ bool AnalysisFields::WarmStabPrograms(const gl::ScreenQuad& quad, const gl::Rend
                                       unsigned placeholder, bool history) {
   bool drew = false;
   if (stabiliserProgram_.IsReady() && !stabiliserProgram_.Drawn()) {
-    StabiliserValues stab;
-    stab.input = stab.previous = placeholder;
-    DrawStabiliserPass(stabiliserProgram_, quad, scratch, stab);
+    TemporalBlendValues stab;
+    stab.current = stab.previous = placeholder;
+    DrawTemporalBlendPass(stabiliserProgram_, quad, scratch, stab);
     stabiliserProgram_.MarkDrawn();
     drew = true;
   }
@@ -98,12 +98,12 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
   if (runHistory && historyRestarts) ClearPair(historyPair_);
 
   TemporalStep(stabPair_, stabWarm_, [&](const gl::RenderTarget& target, bool warm) {
-    StabiliserValues stab;
-    stab.input = in.hostInput;
+    TemporalBlendValues stab;
+    stab.current = in.hostInput;
     stab.previous = stabPair_.Newest().Texture();
     stab.amin = StabiliserAmin(in.edgeSmooth, frameDt_);
     stab.warm = warm;
-    DrawStabiliserPass(stabiliserProgram_, quad, target, stab);
+    DrawTemporalBlendPass(stabiliserProgram_, quad, target, stab);
   });
   stabiliserProgram_.MarkDrawn();
 
