@@ -117,7 +117,8 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
       hist.texel[1] = 1.f / static_cast<float>(stabHeight_);
       hist.threshold = 0.14f - 0.11f * in.motionSens;
       hist.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
-      // The stabiliser's warm-up as already counted down this frame.
+      // The history compares two stabilised frames: it is warm only once the
+      // stabiliser's own warm-up (counted down already this frame) is over.
       hist.warm = warm && stabWarm_ <= 0;
       DrawRevealHistoryPass(historyProgram_, quad, target, hist);
     });

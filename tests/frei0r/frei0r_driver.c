@@ -803,7 +803,7 @@ int main(int argc, char** argv) {
 #if !defined(_WIN32)
   /* One malloc arena for every thread: the module renders on its own worker
    * thread, whose allocations the heap figure would otherwise not see, and
-   * whose arena's free pages made the resident size swing by megabytes. */
+   * whose arena's free pages would make the resident size swing by megabytes. */
   mallopt(M_ARENA_MAX, 1);
 #endif
   module = load_module(argv[1]);
