@@ -152,10 +152,7 @@ TEST(DamagedInput, TruncatedClipFailsUnlessErrorsAreIgnored) {
   const std::string clip = folder + "/clip.mp4";
   orvo::test::ClipPlan plan;
   plan.frames = 90;
-  plan.indexFirst = true;
-  orvo::test::MakeClip(clip, plan);
-  ASSERT_EQ(CountFrames(clip), 90);
-  std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
+  ASSERT_TRUE(orvo::test::MakeTruncatedClip(clip, plan));
 
   const auto failed = RunHost("render " + clip + " --quiet -o " + folder + "/out.mov");
   EXPECT_EQ(failed.exitCode, 1) << failed.output;
