@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
 #include "FFGLInterface.h"
 
@@ -45,12 +44,6 @@ const std::map<std::string, std::string>& KnownMeanings() {
       {"Render_Scale", "Resolution the effect renders at before scaling up"},
   };
   return meanings;
-}
-
-std::string Number(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
 }
 
 // Lower case without blanks and underscores: the form labels are compared in.
@@ -101,7 +94,8 @@ std::string AllowedValues(const Frei0rParam& param) {
     case ParamKind::Boolean: return "on or off";
     case ParamKind::Number: break;
   }
-  return Number(param.ffgl.minimum) + " .. " + Number(param.ffgl.maximum) + " as 0..1";
+  return hostkit::FormatNumber(param.ffgl.minimum) + " .. " +
+         hostkit::FormatNumber(param.ffgl.maximum) + " as 0..1";
 }
 
 double Frei0rNumber(const Frei0rParam& param, float ffglValue) {
@@ -126,14 +120,15 @@ bool FfglFromNumber(const Frei0rParam& param, double number, float* ffglValue, s
                                 : "0..1 (" + AllowedValues(param) + ")";
   if (!std::isfinite(number)) {
     if (error)
-      *error = param.ffgl.name + ": " + Number(number) + " is not allowed; it takes " + takes;
+      *error = param.ffgl.name + ": " + hostkit::FormatNumber(number) +
+               " is not allowed; it takes " + takes;
     return false;
   }
   const double given = number;
   number = number < 0.0 ? 0.0 : (number > 1.0 ? 1.0 : number);
   if (note && (given < -0.5 || given > 1.5))
-    *note = param.ffgl.name + ": " + Number(given) + " is outside " + takes + "; taken as " +
-            Number(number);
+    *note = param.ffgl.name + ": " + hostkit::FormatNumber(given) + " is outside " + takes +
+            "; taken as " + hostkit::FormatNumber(number);
   switch (param.kind) {
     case ParamKind::Boolean: *ffglValue = number >= 0.5 ? 1.0f : 0.0f; return true;
     case ParamKind::Option:  // options take text (FfglFromText)

@@ -9,12 +9,6 @@
 namespace hostkit {
 namespace {
 
-std::string FormatNumber(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 bool ParseFloat(const std::string& text, float* value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -34,6 +28,12 @@ std::string OptionList(const ParameterInfo& parameter) {
 }
 
 }  // namespace
+
+std::string FormatNumber(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
 
 std::string ParameterInfo::LabelFor(float value) const {
   for (const auto& option : options)

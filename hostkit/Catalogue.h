@@ -37,6 +37,10 @@ struct ParameterInfo {
 // "standard", "option", ... for the FFGL type codes; the number otherwise.
 std::string TypeName(FFUInt32 type);
 
+// A value as messages and tables write it: the stream's general form, six
+// significant digits ("0.35", "360", "1e-05").
+std::string FormatNumber(double value);
+
 class Catalogue {
  public:
   Catalogue() = default;

@@ -4,7 +4,9 @@
 #include <EGL/eglext.h>
 #include <GL/glew.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace hostkit {
 namespace {
@@ -21,18 +23,20 @@ EGLDisplay OpenDisplay() {
   return eglGetDisplay(EGL_DEFAULT_DISPLAY);
 }
 
+std::string EglErrorText() {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(eglGetError()));
+  return text;
+}
+
 }  // namespace
 
 std::unique_ptr<GLContext> GLContext::Create(std::string* error, const GLContext* shareWith) {
-  auto fail = [error](const std::string& why) {
-    if (error) *error = why;
-    return std::unique_ptr<GLContext>();
-  };
   EGLDisplay display = OpenDisplay();
-  if (display == EGL_NO_DISPLAY) return fail("no EGL display is available");
+  if (display == EGL_NO_DISPLAY) return Refuse(error, "no EGL display is available");
   EGLint major = 0, minor = 0;
-  if (!eglInitialize(display, &major, &minor)) return fail("EGL could not be initialised");
-  if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL offers no desktop OpenGL API");
+  if (!eglInitialize(display, &major, &minor)) return Refuse(error, "EGL could not be initialised");
+  if (!eglBindAPI(EGL_OPENGL_API)) return Refuse(error, "EGL offers no desktop OpenGL API");
 
   const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
   EGLConfig config = nullptr;
@@ -46,22 +50,16 @@ std::unique_ptr<GLContext> GLContext::Create(std::string* error, const GLContext
                                    EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                    EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                    EGL_NONE};
-  EGLContext context = eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR,
-                                        shareWith ? shareWith->context_ : EGL_NO_CONTEXT,
-                                        contextAttribs);
+  EGLContext context =
+      eglCreateContext(display, count > 0 ? config : EGL_NO_CONFIG_KHR,
+                       shareWith ? shareWith->context_ : EGL_NO_CONTEXT, contextAttribs);
   if (context == EGL_NO_CONTEXT)
-    return fail("no OpenGL 4.1 core context can be created (EGL error 0x" + [] {
-      char b[16];
-      std::snprintf(b, sizeof b, "%X", eglGetError());
-      return std::string(b);
-    }() + ")");
+    return Refuse(error,
+                  "no OpenGL 4.1 core context can be created (EGL error " + EglErrorText() + ")");
   std::unique_ptr<GLContext> result(new GLContext());
   result->display_ = display;
   result->context_ = context;
-  if (!result->MakeCurrent()) return fail("the OpenGL 4.1 core context cannot be made current");
-  std::string glError;
-  if (!LoadHostGL(&glError)) return fail(glError);
-  return result;
+  return Activate(std::move(result), error);
 }
 
 GLContext::~GLContext() {

@@ -28,6 +28,11 @@ class GLContext {
 
  private:
   GLContext() = default;
+  // Create's answers on every system: a refusal with its reason, and the last
+  // steps (current, then the host's GL entry points) of a context just made.
+  static std::unique_ptr<GLContext> Refuse(std::string* error, const std::string& why);
+  static std::unique_ptr<GLContext> Activate(std::unique_ptr<GLContext> context,
+                                             std::string* error);
   void* display_ = nullptr;  // EGLDisplay; on Windows the window's HDC
   void* context_ = nullptr;
   void* window_ = nullptr;  // Windows only: the hidden window

@@ -15,6 +15,20 @@ std::string GLContext::Renderer() const {
   return v ? v : "";
 }
 
+std::unique_ptr<GLContext> GLContext::Refuse(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return nullptr;
+}
+
+std::unique_ptr<GLContext> GLContext::Activate(std::unique_ptr<GLContext> context,
+                                               std::string* error) {
+  if (!context->MakeCurrent())
+    return Refuse(error, "the OpenGL 4.1 core context cannot be made current");
+  std::string glError;
+  if (!LoadHostGL(&glError)) return Refuse(error, glError);
+  return context;
+}
+
 bool LoadHostGL(std::string* error) {
   // On Linux GLEW is built for GLX: under EGL it loads the core entry points
   // and then reports "no GLX display". The 4.1 flag tells whether the API is there.

@@ -5,6 +5,8 @@
 
 #include <GL/glew.h>
 
+#include <utility>
+
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -65,28 +67,22 @@ HGLRC CreateCoreContext(HDC dc, HGLRC shareWith) {
 }  // namespace
 
 std::unique_ptr<GLContext> GLContext::Create(std::string* error, const GLContext* shareWith) {
-  auto fail = [error](const std::string& why) {
-    if (error) *error = why;
-    return std::unique_ptr<GLContext>();
-  };
-  if (!RegisterWindowClass()) return fail("the GL window class cannot be registered");
+  if (!RegisterWindowClass()) return Refuse(error, "the GL window class cannot be registered");
   std::unique_ptr<GLContext> result(new GLContext());
   HWND window = CreateWindowExW(0, kWindowClass, L"hostkit", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!window) return fail("no hidden window for the GL context");
+  if (!window) return Refuse(error, "no hidden window for the GL context");
   result->window_ = window;
   HDC dc = GetDC(window);
   result->display_ = dc;
-  if (!dc || !SetPixelFormatFor(dc)) return fail("no OpenGL pixel format for the hidden window");
+  if (!dc || !SetPixelFormatFor(dc))
+    return Refuse(error, "no OpenGL pixel format for the hidden window");
   HGLRC context =
       CreateCoreContext(dc, shareWith ? static_cast<HGLRC>(shareWith->context_) : nullptr);
   if (!context)
-    return fail("no OpenGL 4.1 core context can be created (wglCreateContextAttribsARB)");
+    return Refuse(error, "no OpenGL 4.1 core context can be created (wglCreateContextAttribsARB)");
   result->context_ = context;
-  if (!result->MakeCurrent()) return fail("the OpenGL 4.1 core context cannot be made current");
-  std::string glError;
-  if (!LoadHostGL(&glError)) return fail(glError);
-  return result;
+  return Activate(std::move(result), error);
 }
 
 GLContext::~GLContext() {

@@ -21,16 +21,12 @@ void DrawComposite(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
   gl::ScopedUnitTexture fx(0, v.fxTex);
   gl::ScopedUnitTexture atlas(1, v.atlas);
   const StateRowBinding rows = BindStateRows(v.rows, kCompositeRowUnits);
-  program.SetFloat("aspect", v.aspect);
+  SetPieceReachUniforms(program, v.aspect, v.lastDt, p);
   program.SetFloat("ptime", v.ptime);
   program.SetFloat("mLife", p.mLife);
-  program.SetFloat("lastDt", v.lastDt);
-  program.SetFloat("mStretch", p.mStretch);
-  program.SetFloat("mExpand", p.mExpand);
   program.SetFloat("mTwinkle", p.mTwinkle);
   program.SetFloat("mAdditive", p.mAdditive);
   program.SetFloat("mQuant", p.mQuant);
-  program.SetFloat("mFlutA", p.mFlutA);
   program.SetFloat("mFlutW", p.mFlutW);
   program.SetInt("mShape", p.mShape);
   gl::ScopedUnitTexture bins(6, v.tileBins);

@@ -86,6 +86,12 @@ void DrawAtlasCapture(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
 // The output is cut into square tiles of this many pixels; one bin texel each.
 inline constexpr int kTilePixels = 16;
 
+// The uniforms of a piece's reach (aspect, lastDt, mStretch, mExpand, mFlutA):
+// the tile bins and the compositing must see the same, or a bin misses a
+// piece the compositing would draw.
+void SetPieceReachUniforms(gl::ShaderProgram& program, float aspect, float lastDt,
+                           const MaterialPreset& preset);
+
 struct TileBinValues {
   unsigned rows[kStateRowCount] = {};  // new state rows
   float aspect = 1.7778f;

@@ -11,18 +11,22 @@ void SetTileBinSamplers(gl::ShaderProgram& program) {
   SetStateRowSamplers(program, kTileBinRowUnits);
 }
 
+void SetPieceReachUniforms(gl::ShaderProgram& program, float aspect, float lastDt,
+                           const MaterialPreset& preset) {
+  program.SetFloat("aspect", aspect);
+  program.SetFloat("lastDt", lastDt);
+  program.SetFloat("mStretch", preset.mStretch);
+  program.SetFloat("mExpand", preset.mExpand);
+  program.SetFloat("mFlutA", preset.mFlutA);
+}
+
 void DrawTileBins(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                   const gl::RenderTarget& bins, const TileBinValues& v) {
-  const MaterialPreset& p = *v.preset;
   gl::ScopedFBOBinding bind(bins.Framebuffer(), gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, bins.Width(), bins.Height());
   gl::ScopedShaderBinding use(program.Name());
   const StateRowBinding rows = BindStateRows(v.rows, kTileBinRowUnits);
-  program.SetFloat("aspect", v.aspect);
-  program.SetFloat("lastDt", v.lastDt);
-  program.SetFloat("mStretch", p.mStretch);
-  program.SetFloat("mExpand", p.mExpand);
-  program.SetFloat("mFlutA", p.mFlutA);
+  SetPieceReachUniforms(program, v.aspect, v.lastDt, *v.preset);
   program.SetInt("tilePixels", kTilePixels);
   glUniform2i(program.UniformLocation("outputSize"), v.outputSize[0], v.outputSize[1]);
   quad.Draw();

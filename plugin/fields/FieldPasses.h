@@ -25,23 +25,17 @@ void DrawMaskPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
 void DrawBlurPasses(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
                     const gl::RenderTarget& rawField, const gl::RenderTarget& scratch);
 
-struct SmoothingValues {
-  unsigned current = 0;   // raw field of this frame
-  unsigned previous = 0;  // smoothed field of the previous frame
-  float amin = 1.f;
-  bool warm = false;
+// The mask field's smoothing (raw field of this frame over the smoothed field
+// of the previous one) and the input stabiliser (the host's input over the
+// previous stabilised frame), each with its own program.
+struct TemporalBlendValues {
+  unsigned current = 0;   // this frame's texture
+  unsigned previous = 0;  // the blend's result of the previous frame
+  float amin = 1.f;       // the smallest weight of the current frame
+  bool warm = false;      // false: no previous result yet, take the current frame
 };
-void DrawSmoothingPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                       const gl::RenderTarget& target, const SmoothingValues& values);
-
-struct StabiliserValues {
-  unsigned input = 0;     // the host's input texture
-  unsigned previous = 0;  // the previous stabilised frame
-  float amin = 1.f;
-  bool warm = false;
-};
-void DrawStabiliserPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                        const gl::RenderTarget& target, const StabiliserValues& values);
+void DrawTemporalBlendPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                           const gl::RenderTarget& target, const TemporalBlendValues& values);
 
 struct RevealHistoryValues {
   unsigned current = 0;   // stabilised frame just written

@@ -46,12 +46,12 @@ void AnalysisFields::RunMaskGroup(const FieldsInputs& in, const gl::ScreenQuad& 
   DrawBlurPasses(blurProgram_, quad, rawField_, blurScratch_);
 
   TemporalStep(smoothedPair_, maskWarm_, [&](const gl::RenderTarget& target, bool warm) {
-    SmoothingValues smooth;
+    TemporalBlendValues smooth;
     smooth.current = rawField_.Texture();
     smooth.previous = smoothedPair_.Newest().Texture();
     smooth.amin = MaskSmoothingAmin(in.edgeSmooth, frameDt_);  // the previous frame's step
     smooth.warm = warm;
-    DrawSmoothingPass(smoothingProgram_, quad, target, smooth);
+    DrawTemporalBlendPass(smoothingProgram_, quad, target, smooth);
   });
 }
 

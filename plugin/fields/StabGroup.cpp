@@ -54,9 +54,9 @@ bool AnalysisFields::WarmStabPrograms(const gl::ScreenQuad& quad, const gl::Rend
                                       unsigned placeholder, bool history) {
   bool drew = false;
   if (stabiliserProgram_.IsReady() && !stabiliserProgram_.Drawn()) {
-    StabiliserValues stab;
-    stab.input = stab.previous = placeholder;
-    DrawStabiliserPass(stabiliserProgram_, quad, scratch, stab);
+    TemporalBlendValues stab;
+    stab.current = stab.previous = placeholder;
+    DrawTemporalBlendPass(stabiliserProgram_, quad, scratch, stab);
     stabiliserProgram_.MarkDrawn();
     drew = true;
   }
@@ -99,12 +99,12 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
   if (runHistory && historyRestarts) ClearPair(historyPair_);
 
   TemporalStep(stabPair_, stabWarm_, [&](const gl::RenderTarget& target, bool warm) {
-    StabiliserValues stab;
-    stab.input = in.hostInput;
+    TemporalBlendValues stab;
+    stab.current = in.hostInput;
     stab.previous = stabPair_.Newest().Texture();
     stab.amin = StabiliserAmin(in.edgeSmooth, frameDt_);
     stab.warm = warm;
-    DrawStabiliserPass(stabiliserProgram_, quad, target, stab);
+    DrawTemporalBlendPass(stabiliserProgram_, quad, target, stab);
   });
   stabiliserProgram_.MarkDrawn();
 
@@ -118,7 +118,8 @@ unsigned AnalysisFields::RunStab(const StabInputs& in, const gl::ScreenQuad& qua
       hist.texel[1] = 1.f / static_cast<float>(stabHeight_);
       hist.threshold = 0.14f - 0.11f * in.motionSens;
       hist.decay = MotionDecayPerFrame(in.motionDecay, frameDt_);
-      // The stabiliser's warm-up as already counted down this frame.
+      // The history compares two stabilised frames: it is warm only once the
+      // stabiliser's own warm-up (counted down already this frame) is over.
       hist.warm = warm && stabWarm_ <= 0;
       DrawRevealHistoryPass(historyProgram_, quad, target, hist);
     });

@@ -53,8 +53,7 @@ TEST_F(FieldTargets, SameSizeKeepsTheSetAndANewHeightRemakesIt) {
   MakeFields(true, false, 30);
   Picture picture(32, 18, Grey(120));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   for (int i = 0; i < 3; ++i) RunFrame(stab, FieldsInputs{});
   EXPECT_EQ(fields_->MaskWarm(), 0);
   EXPECT_EQ(fields_->MotionWarm(), 0);
@@ -91,8 +90,7 @@ TEST_F(FieldTargets, ReleaseThenInitStartsClean) {
   MakeFields(true, true, 30);
   Picture picture(32, 18, Grey(120));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   stab.hardwareWidth = 32;
   stab.hardwareHeight = 18;
   stab.motionOn = true;

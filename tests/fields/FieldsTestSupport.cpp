@@ -34,6 +34,12 @@ void Upload(hostkit::InputTexture& input, const Picture& picture) {
   EXPECT_TRUE(input.Upload(picture.pixels.data(), picture.width, picture.height));
 }
 
+StabInputs StabInputsFor(const hostkit::InputTexture& input) {
+  StabInputs stab;
+  stab.hostInput = input.Handle();
+  return stab;
+}
+
 std::array<float, 4> Readback::At(int x, int y) const {
   x = std::clamp(x, 0, width - 1);
   y = std::clamp(y, 0, height - 1);

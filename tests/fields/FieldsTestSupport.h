@@ -31,6 +31,8 @@ struct Picture {
 // The host's input texture made from, or refilled with, a picture.
 hostkit::InputTexture InputFrom(const Picture& picture);
 void Upload(hostkit::InputTexture& input, const Picture& picture);
+// The stabiliser's inputs for that texture, everything else at its default.
+StabInputs StabInputsFor(const hostkit::InputTexture& input);
 
 // The four channels of every texel of a texture, bottom row first.
 struct Readback {

@@ -65,8 +65,7 @@ TEST_F(FrameStepGL, RunFieldsMeasuresTheStepFromHostTime) {
   MakeFields(false, false, 16);
   Picture picture(16, 16, Grey(128));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   EXPECT_FLOAT_EQ(fields_->FrameDt(), 1.f / 60.f) << "before the first frame";
 
   struct Step {

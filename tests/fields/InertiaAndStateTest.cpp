@@ -34,8 +34,7 @@ TEST_F(InertiaLowPass, RunsOnlyWhenAskedAndItsTargetExists) {
   };
   Picture picture(16, 16, Grey(128));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   for (const GateCase& c : cases) {
     SCOPED_TRACE(c.name);
     MakeFields(false, c.genericInertia, 16);
@@ -112,8 +111,7 @@ TEST_F(FieldPassState, PassesLeaveTheHostStateAsPromised) {
   glActiveTexture(GL_TEXTURE7);
   Picture picture(32, 18, Grey(120, 200));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   stab.hardwareWidth = 32;
   stab.hardwareHeight = 18;
   stab.personScope = true;

@@ -29,8 +29,7 @@ class MaskField : public FieldsFixture {
   Readback FlatFrame(Rgba8 colour, float maskMode, float edgeSmooth = 0.f) {
     Picture picture(32, 18, colour);
     hostkit::InputTexture input = InputFrom(picture);
-    StabInputs stab;
-    stab.hostInput = input.Handle();
+    StabInputs stab = StabInputsFor(input);
     FieldsInputs fields;
     fields.maskMode = maskMode;
     fields.edgeSmooth = edgeSmooth;
@@ -91,8 +90,7 @@ TEST_F(MaskField, ReadsOnlyTheImagePartOfAPaddedInput) {
   picture.FillRect(0, 0, 48, 36, {0, 0, 0, 0});
   picture.FillRect(0, 0, 24, 18, Grey(255));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   stab.hardwareWidth = 64;
   stab.hardwareHeight = 48;
   FieldsInputs fields;
@@ -122,8 +120,7 @@ TEST_F(MaskField, BlursSpreadTheMaskAcrossAnEdge) {
   Picture picture(32, 18, {0, 0, 0, 0});
   picture.FillRect(0, 0, 16, 18, Grey(255));  // left half opaque: edge at field x = 240
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   FieldsInputs fields;
   fields.edgeSmooth = 0.f;
   RunFrame(stab, fields);
@@ -146,8 +143,7 @@ TEST_F(MaskField, EdgeSmoothZeroGivesTheRawFieldExactly) {
   Picture picture(32, 18, Grey(30, 80));
   picture.FillRect(5, 3, 20, 12, Grey(230, 250));
   hostkit::InputTexture input = InputFrom(picture);
-  StabInputs stab;
-  stab.hostInput = input.Handle();
+  StabInputs stab = StabInputsFor(input);
   FieldsInputs fields;
   fields.edgeSmooth = 0.f;
   for (int frame = 0; frame < 4; ++frame) {

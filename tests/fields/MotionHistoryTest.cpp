@@ -41,8 +41,7 @@ class MotionHistory : public FieldsFixture {
   // histories fading with the given "Motion_Decay".
   void Frame(int x, bool motionOn, float decay = 0.92f, double step = 1.0 / 60.0) {
     Upload(*input_, SquareAt(x));
-    StabInputs stab;
-    stab.hostInput = input_->Handle();
+    StabInputs stab = StabInputsFor(*input_);
     stab.hardwareWidth = kWidth;
     stab.hardwareHeight = kHeight;
     stab.motionOn = motionOn;

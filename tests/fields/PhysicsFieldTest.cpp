@@ -68,8 +68,7 @@ class PhysicsField : public FieldsFixture {
   }
   FieldSummary Frame(int x, int y, float inertia = 1.f, double step = 1.0 / 60.0) {
     Upload(*input_, BlockAt(x, y));
-    StabInputs stab;
-    stab.hostInput = input_->Handle();
+    StabInputs stab = StabInputsFor(*input_);
     FieldsInputs fields;
     fields.inertia = inertia;
     RunFrame(stab, fields, step);

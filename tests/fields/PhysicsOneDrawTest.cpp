@@ -117,8 +117,7 @@ class PhysicsOneDraw : public FieldsFixture {
       Upload(input, Figure(x, y));
       const unsigned prevPhys = fields_->PhysFieldTexture();
       const unsigned prevSpring = fields_->SpringFieldTexture();
-      StabInputs stab;
-      stab.hostInput = input.Handle();
+      StabInputs stab = StabInputsFor(input);
       FieldsInputs in;
       in.inertia = c.inertia;
       RunFrame(stab, in, c.step);

@@ -12,7 +12,7 @@ else()
 endif()
 # An effect that refuses some frames and fills the others with red.
 add_library(frei0r_refusing_plugin MODULE ${CMAKE_CURRENT_LIST_DIR}/fixtures/FrameRefusingPlugin.cpp)
-target_include_directories(frei0r_refusing_plugin PRIVATE ${PROJECT_SOURCE_DIR}/plugin)
+target_include_directories(frei0r_refusing_plugin PRIVATE ${PROJECT_SOURCE_DIR}/plugin ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(frei0r_refusing_plugin PRIVATE OpenGL::OpenGL)
 add_dependencies(frei0r_driver orvo_ridevu hostkit_state_plugin frei0r_refusing_plugin)
 set(ORVO_FREI0R_SCRATCH ${PROJECT_BINARY_DIR}/test-scratch)

@@ -379,21 +379,23 @@ static void case_values(const char* folder) {
   /* Labels with case and blanks forgiven, and indices. */
   CHECK(strcmp(get_text(instance, "Material"), "None") == 0, "Material %s",
         get_text(instance, "Material"));
-  set_text(instance, "Material", "sparks");
-  CHECK(strcmp(get_text(instance, "Material"), "Sparks") == 0, "sparks gave %s",
-        get_text(instance, "Material"));
-  set_text(instance, "Material", "leaf paper");
-  CHECK(strcmp(get_text(instance, "Material"), "Leaf Paper") == 0, "leaf paper gave %s",
-        get_text(instance, "Material"));
-  set_text(instance, "Material", "LEAFPAPER");
-  CHECK(strcmp(get_text(instance, "Material"), "Leaf Paper") == 0, "LEAFPAPER gave %s",
-        get_text(instance, "Material"));
-  set_text(instance, "Material", "11");
-  CHECK(strcmp(get_text(instance, "Material"), "Digital") == 0, "11 gave %s",
-        get_text(instance, "Material"));
-  set_text(instance, "Scope", "person");
-  CHECK(strcmp(get_text(instance, "Scope"), "Person") == 0, "person gave %s",
-        get_text(instance, "Scope"));
+  {
+    static const struct {
+      const char* param;
+      const char* given;
+      const char* read;
+    } labels[] = {
+        {"Material", "sparks", "Sparks"},        {"Material", "leaf paper", "Leaf Paper"},
+        {"Material", "LEAFPAPER", "Leaf Paper"}, {"Material", "11", "Digital"},
+        {"Scope", "person", "Person"},
+    };
+    size_t k;
+    for (k = 0; k < sizeof labels / sizeof labels[0]; ++k) {
+      set_text(instance, labels[k].param, labels[k].given);
+      CHECK(strcmp(get_text(instance, labels[k].param), labels[k].read) == 0, "%s %s gave %s",
+            labels[k].param, labels[k].given, get_text(instance, labels[k].param));
+    }
+  }
 
   /* Just outside 0..1 (keyframe easing overshoots): the nearest end, silently. */
   capture_stderr(folder);
@@ -801,7 +803,7 @@ int main(int argc, char** argv) {
 #if !defined(_WIN32)
   /* One malloc arena for every thread: the module renders on its own worker
    * thread, whose allocations the heap figure would otherwise not see, and
-   * whose arena's free pages made the resident size swing by megabytes. */
+   * whose arena's free pages would make the resident size swing by megabytes. */
   mallopt(M_ARENA_MAX, 1);
 #endif
   module = load_module(argv[1]);

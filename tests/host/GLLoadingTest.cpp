@@ -11,6 +11,12 @@
 namespace orvo::test {
 namespace {
 
+// A raw 32 x 32 instantiation through plugMain, whatever context is current.
+FFMixed Instantiate() {
+  FFGLViewportStruct viewport{0, 0, 32, 32};
+  return Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
+}
+
 TEST(GLLoading, GlewAnswerCountsOnlyWithOpenGL41) {
   struct Case {
     const char* name;
@@ -32,13 +38,8 @@ TEST(GLLoading, GlewAnswerCountsOnlyWithOpenGL41) {
 TEST(GLLoadingDeathTest, InstantiationWithoutContextFailsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child process never made a context current.
-  auto instantiate = [] {
-    FFGLViewportStruct viewport{0, 0, 32, 32};
-    const FFMixed r =
-        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
-    std::exit(r.UIntValue == FF_FAIL ? 0 : 1);
-  };
-  EXPECT_EXIT(instantiate(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(Instantiate().UIntValue == FF_FAIL ? 0 : 1), ::testing::ExitedWithCode(0),
+              "");
 }
 
 TEST(GLLoadingDeathTest, AFailedLoadIsNotRememberedByTheNextInstantiation) {
@@ -46,13 +47,9 @@ TEST(GLLoadingDeathTest, AFailedLoadIsNotRememberedByTheNextInstantiation) {
   // One process: a host that probes before its context exists, then
   // instantiates again with its 4.1 core context current.
   auto probeThenInstantiate = [] {
-    FFGLViewportStruct viewport{0, 0, 32, 32};
-    const FFMixed early =
-        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
-    if (early.UIntValue != FF_FAIL) std::exit(2);
+    if (Instantiate().UIntValue != FF_FAIL) std::exit(2);
     if (!EnsureGLContext()) std::exit(3);
-    const FFMixed later =
-        Plugin().Call(FF_INSTANTIATE_GL, hostkit::MixedFromPointer(&viewport), nullptr);
+    const FFMixed later = Instantiate();
     if (later.UIntValue == FF_FAIL) std::exit(1);
     Plugin().Call(FF_DEINSTANTIATE_GL, hostkit::MixedFromPointer(nullptr),
                   static_cast<FFInstanceID>(later.PointerValue));

@@ -11,6 +11,7 @@
 #include "fx/diagnostics/DataFolders.h"
 #include "platform/Platform.h"
 #include "support/ScopedEnv.h"
+#include "WidenPathCases.h"
 
 namespace orvo::test {
 namespace {
@@ -18,29 +19,20 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WidenPath, DecodesUtf8AndFallsBackForOtherBytes) {
-  struct Case {
-    const char* name;
-    std::string in;
-    std::u16string out;
-  } const cases[] = {
-      {"empty", "", u""},
-      {"ASCII", "C:/Users/a b/perf.log", u"C:/Users/a b/perf.log"},
-      {"two-byte letters",
-       "Gr\xC3\xBC\xC3\x9F"
-       "e",
-       u"Gr\u00FC\u00DFe"},
-      {"three-byte letters", "\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
-      {"outside the basic plane", "\xF0\x9F\x8E\xA5", u"\U0001F3A5"},
-      {"invalid bytes read one by one",
-       "\xFF\xFE"
-       "ab",
-       u"\u00FF\u00FE"
-       "ab"},
-      {"an overlong form is not UTF-8", "\xC0\xAF", u"\u00C0\u00AF"},
-      {"a cut sequence is not UTF-8", "a\xE6\x97", u"a\u00E6\u0097"},
-      {"an encoded surrogate is not UTF-8", "\xED\xA0\x80", u"\u00ED\u00A0\u0080"},
-  };
-  for (const Case& c : cases) {
+  std::vector<WidenPathCase> cases = Utf8WidenPathCases();
+  cases.insert(cases.end(),
+               {
+                   {"ASCII", "C:/Users/a b/perf.log", u"C:/Users/a b/perf.log"},
+                   {"invalid bytes read one by one",
+                    "\xFF\xFE"
+                    "ab",
+                    u"\u00FF\u00FE"
+                    "ab"},
+                   {"an overlong form is not UTF-8", "\xC0\xAF", u"\u00C0\u00AF"},
+                   {"a cut sequence is not UTF-8", "a\xE6\x97", u"a\u00E6\u0097"},
+                   {"an encoded surrogate is not UTF-8", "\xED\xA0\x80", u"\u00ED\u00A0\u0080"},
+               });
+  for (const WidenPathCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::WidenPath(c.in), c.out);
   }

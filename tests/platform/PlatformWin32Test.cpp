@@ -17,6 +17,7 @@
 #include "platform/Platform.h"
 #include "support/GLTestContext.h"
 #include "support/ScopedEnv.h"
+#include "WidenPathCases.h"
 
 namespace orvo::test {
 namespace {
@@ -35,21 +36,9 @@ TEST(PlatformWin32, ContextIdentityIsTheCurrentWglContext) {
 }
 
 TEST(PlatformWin32, WidenPathReadsUtf8ThenTheAnsiCodePage) {
-  struct Case {
-    const char* name;
-    std::string in;
-    std::u16string out;
-  } const cases[] = {
-      {"empty", "", u""},
-      {"ASCII", "C:\\Users\\a b\\perf.log", u"C:\\Users\\a b\\perf.log"},
-      {"two-byte letters",
-       "Gr\xC3\xBC\xC3\x9F"
-       "e",
-       u"Gr\u00FC\u00DFe"},
-      {"three-byte letters", "\xE6\x97\xA5\xE6\x9C\xAC", u"\u65E5\u672C"},
-      {"outside the basic plane", "\xF0\x9F\x8E\xA5", u"\U0001F3A5"},
-  };
-  for (const Case& c : cases) {
+  std::vector<WidenPathCase> cases = Utf8WidenPathCases();
+  cases.push_back({"ASCII", "C:\\Users\\a b\\perf.log", u"C:\\Users\\a b\\perf.log"});
+  for (const WidenPathCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(platform::WidenPath(c.in), c.out);
   }

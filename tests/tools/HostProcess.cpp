@@ -1,6 +1,8 @@
 // Running orvo-host and making scratch folders for its tests.
 #include "HostProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -30,6 +32,14 @@ ProcessResult RunShell(const std::string& command) {
 
 ProcessResult RunHost(const std::string& arguments, const std::string& environment) {
   return RunShell(environment + " '" + std::string(ORVO_HOST_PATH) + "' " + arguments + " 2>&1");
+}
+
+ProcessResult ExpectHostAnswer(const std::string& name, const std::string& arguments, int exitCode,
+                               const std::string& message) {
+  ProcessResult result = RunHost(arguments);
+  EXPECT_EQ(result.exitCode, exitCode) << name << ": " << result.output;
+  EXPECT_NE(result.output.find(message), std::string::npos) << name << ": " << result.output;
+  return result;
 }
 
 std::string ScratchFolder(const std::string& name) {

@@ -13,6 +13,10 @@ struct ProcessResult {
 // Runs orvo-host with `arguments` (a shell-quoted text), with `environment`
 // ("NAME=VALUE ...") added to its environment.
 ProcessResult RunHost(const std::string& arguments, const std::string& environment = "");
+// RunHost, expecting its exit status and a text its output holds; a failure
+// names the case and shows the output. The result, for further checks.
+ProcessResult ExpectHostAnswer(const std::string& name, const std::string& arguments, int exitCode,
+                               const std::string& message);
 // A shell command line as it is, its standard output collected.
 ProcessResult RunShell(const std::string& command);
 

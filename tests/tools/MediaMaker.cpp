@@ -12,6 +12,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "media/MediaReader.h"
 
@@ -246,6 +247,14 @@ VideoProbe ProbeVideo(const std::string& path) {
   }
   avformat_close_input(&format);
   return probe;
+}
+
+bool MakeTruncatedClip(const std::string& path, ClipPlan plan) {
+  plan.indexFirst = true;
+  MakeClip(path, plan);
+  if (CountFrames(path) != plan.frames) return false;
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) * 4 / 10);
+  return true;
 }
 
 long CountFrames(const std::string& path) {

@@ -21,6 +21,11 @@ struct ClipPlan {
 // Writes the clip; fails the calling test (ADD_FAILURE) on any FFmpeg error.
 void MakeClip(const std::string& path, const ClipPlan& plan);
 
+// A damaged input: the clip written with its index at the front and then cut
+// to 40 % of its size, so that it opens and stops decoding before its end.
+// False when the whole clip did not read back all plan.frames before the cut.
+bool MakeTruncatedClip(const std::string& path, ClipPlan plan);
+
 struct AudioProbe {
   bool present = false;
   std::string codec;

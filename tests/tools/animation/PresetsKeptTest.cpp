@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <fstream>
 
 #include "HostProcess.h"
@@ -53,9 +52,7 @@ TEST(PresetsKept, WrittenAfterSuccessAndForThisPluginOnly) {
   plan.width = 32;
   plan.height = 18;
   plan.frames = 60;
-  plan.indexFirst = true;
-  orvo::test::MakeClip(clip, plan);
-  std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
+  ASSERT_TRUE(orvo::test::MakeTruncatedClip(clip, plan));
   const auto failed =
       RunHost("render " + clip + " --quiet -f null --save-preset " + folder + "/failed.json");
   EXPECT_EQ(failed.exitCode, 1) << failed.output;

@@ -8,8 +8,8 @@
 
 namespace {
 
+using orvo::test::ExpectHostAnswer;
 using orvo::test::FileExists;
-using orvo::test::RunHost;
 
 TEST(UsageErrors, OneLineOnePrefixAndTheReason) {
   const std::string folder = orvo::test::ScratchFolder("usage-errors");
@@ -63,9 +63,7 @@ TEST(UsageErrors, OneLineOnePrefixAndTheReason) {
        "cannot write output " + missing + "p.json: No such file or directory"},
   };
   for (const Case& c : cases) {
-    const auto result = RunHost(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
+    const auto result = ExpectHostAnswer(c.name, c.arguments, c.exitCode, c.message);
     if (c.exitCode != 0) {
       EXPECT_EQ(result.output.find('\n'), result.output.size() - 1)
           << c.name << ": " << result.output;

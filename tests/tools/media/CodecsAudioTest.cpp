@@ -13,6 +13,7 @@
 
 namespace {
 
+using orvo::test::ExpectHostAnswer;
 using orvo::test::RunHost;
 
 int MinAlpha(const std::string& path) {
@@ -94,9 +95,7 @@ TEST(Codecs, RateControlChangesTheSizeAndWrongCombinationsAreRefused) {
       {"unknown quality", "--quality ultra -o " + folder + "/x.mp4", "bad --quality \"ultra\""},
   };
   for (const Case& c : cases) {
-    const auto result = RunHost(render + c.options);
-    EXPECT_EQ(result.exitCode, 1) << c.name << ": " << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
+    ExpectHostAnswer(c.name, render + c.options, 1, c.message);
   }
 }
 

@@ -14,7 +14,6 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -155,9 +154,7 @@ TEST(RenderPipeline, DamagedInputStopsAtTheSameFrameThreadedOrSerial) {
   const std::string clip = folder + "/clip.mp4";
   orvo::test::ClipPlan plan;
   plan.frames = 90;
-  plan.indexFirst = true;
-  orvo::test::MakeClip(clip, plan);
-  std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
+  ASSERT_TRUE(orvo::test::MakeTruncatedClip(clip, plan));
 
   std::string failures[2];
   for (int serial = 0; serial < 2; ++serial) {

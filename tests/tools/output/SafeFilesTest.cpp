@@ -18,6 +18,7 @@
 namespace {
 
 using orvo::test::CountFrames;
+using orvo::test::ExpectHostAnswer;
 using orvo::test::FileExists;
 using orvo::test::RunHost;
 
@@ -101,9 +102,7 @@ TEST(Overwriting, ExistingOutputsNeedYesAndInputsAreNeverOutputs) {
        "render " + card + " -y --quiet -o " + folder + "/card%.png", 0, ""},
   };
   for (const Case& c : cases) {
-    const auto result = RunHost(c.arguments);
-    EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
+    ExpectHostAnswer(c.name, c.arguments, c.exitCode, c.message);
     EXPECT_EQ(CountFrames(output), 3) << c.name;
     EXPECT_EQ(std::filesystem::file_size(card), cardSize) << c.name;
   }
@@ -153,10 +152,7 @@ TEST(DamagedInput, TruncatedClipFailsUnlessErrorsAreIgnored) {
   const std::string clip = folder + "/clip.mp4";
   orvo::test::ClipPlan plan;
   plan.frames = 90;
-  plan.indexFirst = true;
-  orvo::test::MakeClip(clip, plan);
-  ASSERT_EQ(CountFrames(clip), 90);
-  std::filesystem::resize_file(clip, std::filesystem::file_size(clip) * 4 / 10);
+  ASSERT_TRUE(orvo::test::MakeTruncatedClip(clip, plan));
 
   const auto failed = RunHost("render " + clip + " --quiet -o " + folder + "/out.mov");
   EXPECT_EQ(failed.exitCode, 1) << failed.output;
@@ -191,9 +187,8 @@ TEST(Arguments, NumbersAndSizesAreCheckedWithTheReason) {
       {"size above the GL limit", "--size 100000x16", "is above this OpenGL's limit of"},
   };
   for (const Case& c : cases) {
-    const auto result = RunHost("render --demo --quiet " + c.arguments + " -o " + output);
-    EXPECT_EQ(result.exitCode, 1) << c.name << ": " << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << ": " << result.output;
+    ExpectHostAnswer(c.name, "render --demo --quiet " + c.arguments + " -o " + output, 1,
+                     c.message);
     EXPECT_FALSE(FileExists(output)) << c.name;
   }
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 
 #include "commands/Commands.h"
 #include "ParameterDescriptions.h"
@@ -13,14 +12,9 @@
 namespace orvohost {
 namespace {
 
-std::string Number(float value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 std::string RangeOrOptions(const hostkit::ParameterInfo& p) {
-  if (!p.IsOption()) return Number(p.minimum) + " .. " + Number(p.maximum);
+  if (!p.IsOption())
+    return hostkit::FormatNumber(p.minimum) + " .. " + hostkit::FormatNumber(p.maximum);
   std::string list;
   for (std::size_t i = 0; i < p.options.size(); ++i) list += (i ? ", " : "") + p.options[i].label;
   return list;
@@ -28,7 +22,7 @@ std::string RangeOrOptions(const hostkit::ParameterInfo& p) {
 
 std::string DefaultText(const hostkit::ParameterInfo& p) {
   const std::string label = p.IsOption() ? p.LabelFor(p.defaultValue) : "";
-  return label.empty() ? Number(p.defaultValue) : label;
+  return label.empty() ? hostkit::FormatNumber(p.defaultValue) : label;
 }
 
 // The table of the frei0r module: the same names, frei0r's types, defaults
@@ -37,9 +31,10 @@ int PrintFrei0rParams(const hostkit::Catalogue& catalogue) {
   static const char* const kTypes[] = {"bool", "double", "color", "position", "string"};
   std::printf("%-5s %-14s %-7s %-18s %s\n", "index", "name", "type", "default", "takes");
   for (const auto& p : orvo::frei0r::MapCatalogue(catalogue)) {
-    const std::string value = p.kind == orvo::frei0r::ParamKind::Option
-                                  ? orvo::frei0r::OptionLabel(p, p.ffgl.defaultValue)
-                                  : Number(static_cast<float>(Frei0rNumber(p, p.ffgl.defaultValue)));
+    const std::string value =
+        p.kind == orvo::frei0r::ParamKind::Option
+            ? orvo::frei0r::OptionLabel(p, p.ffgl.defaultValue)
+            : hostkit::FormatNumber(static_cast<float>(Frei0rNumber(p, p.ffgl.defaultValue)));
     std::printf("%-5u %-14s %-7s %-18s %s\n", p.ffgl.index, p.ffgl.name.c_str(),
                 kTypes[p.frei0rType], value.c_str(), orvo::frei0r::AllowedValues(p).c_str());
   }

@@ -139,7 +139,7 @@ int RunRender(PluginHost& host, const RenderOptions& options) {
   if (done == 0) throw HostError("the input gave no frame to render");
   encoder.Flush();
   sink->Finish();
-  // The preset is written once the render has succeeded.
+  // Last: a render that fails leaves no preset behind that looks like its settings.
   if (!options.savePreset.empty()) SavePreset(options.savePreset, host, runner.Instance(), &plan);
   progress.Finish(done);
   return 0;

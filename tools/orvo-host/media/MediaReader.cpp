@@ -116,8 +116,8 @@ class MediaFile : public FrameSource {
     }
     if (startSeconds > 0.0 && !still_) Seek(startSeconds);
 
-    // Decode the first frame now, so that an undecodable file fails here and
-    // the size is known before any GL work.
+    // The first frame is decoded while opening, so that an undecodable file
+    // fails here and the size is known before any GL work.
     if (!Decode(&first_)) throw HostError("cannot decode any frame of input " + path);
     haveFirst_ = true;
     for (std::size_t i = 3; i < first_.rgba.size() && opaque_; i += 4)

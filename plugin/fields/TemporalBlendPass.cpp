@@ -1,11 +1,13 @@
-// Temporal smoothing of the mask field into the smoothed target of this frame.
+// A frame blended into the previous frame's result: the mask field's
+// smoothing (kMaskSmoothFS) and the input stabiliser (kStabiliserFS) draw
+// alike and differ only in their programs.
 #include "fields/PassScope.h"
 #include "fields/FieldPasses.h"
 
 namespace orvo::fields {
 
-void DrawSmoothingPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
-                       const gl::RenderTarget& target, const SmoothingValues& values) {
+void DrawTemporalBlendPass(gl::ShaderProgram& program, const gl::ScreenQuad& quad,
+                           const gl::RenderTarget& target, const TemporalBlendValues& values) {
   PassScope pass(target, program);
   gl::ScopedUnitTexture current(0, values.current);
   gl::ScopedUnitTexture previous(1, values.previous);
