@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "gl/GL.h"
+#include "gl/SetUpBindings.h"
 #include "host/DisplayBuffer.h"
 #include "orvo_core_texts.h"
 
@@ -12,6 +13,7 @@ namespace ffglqs {
 Plugin::~Plugin() = default;
 
 FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
+  const orvo::gl::SetUpBindings hostBindings;
   if (!shader_.Compile(VertexShaderText(), nullptr, MainFragmentText().c_str())) {
     DeInitGL();
     return FF_FAIL;
