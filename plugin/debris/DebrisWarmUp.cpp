@@ -1,24 +1,36 @@
-// The debris programs drawn once before debris is first switched on.
+// The debris programs drawn once each before debris is first switched on,
+// one program a call, so that no frame pays for all four.
 #include "debris/DebrisSystem.h"
 #include "gl/GL.h"
 
 namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
+  // Once debris has run, its programs have been drawn; its state is never touched here.
+  if (!warmingTargets_ && atlas_[0].Exists()) return false;
   if (!EnsurePrograms()) return false;
   // The compositing a debris frame will draw: through the tile bins when
   // their programs built, else the one that visits every piece.
   const bool binned = binProgram_.IsReady() && binnedRenderProgram_.IsReady();
   gl::ShaderProgram& render = binned ? binnedRenderProgram_ : allPiecesProgram_;
-  if (simProgram_.Drawn() && atlasProgram_.Drawn() && (!binned || binProgram_.Drawn()) &&
-      render.Drawn())
-    return false;
-  // Once debris has run, its programs have been drawn; its state is never touched here.
-  if (atlas_[0].Exists()) return false;
-  if (!EnsureTargets() || (binned && !EnsureTileBins(in.outputWidth, in.outputHeight))) {
-    ReleaseTargets();
+  gl::ShaderProgram* const order[] = {&simProgram_, &atlasProgram_,
+                                      binned ? &binProgram_ : nullptr, &render};
+  gl::ShaderProgram* next = nullptr;
+  for (gl::ShaderProgram* program : order)
+    if (program && !program->Drawn() && !next) next = program;
+  if (!next) {
+    // The state textures are made, cleared, on the first debris frame, as
+    // without the warm-up.
+    if (warmingTargets_) ReleaseTargets();
+    warmingTargets_ = false;
     return false;
   }
+  if (!EnsureTargets() || (binned && !EnsureTileBins(in.outputWidth, in.outputHeight))) {
+    ReleaseTargets();
+    warmingTargets_ = false;
+    return false;
+  }
+  warmingTargets_ = true;
   DebrisSources sources;
   sources.fxTex = in.fxTex;
   sources.physField = in.physField;
@@ -28,14 +40,20 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   sources.framebuffer = in.framebuffer;
   sources.outputSize[0] = in.outputWidth;
   sources.outputSize[1] = in.outputHeight;
+  // Targets of the formats and sizes of a real frame's meet the code compiled now.
   DebrisPassInputs v = PassInputs(sources);
-  Simulate(v, quad);
-  // The compositing a frame draws when no shape's own program has drawn yet.
-  Composite(v, quad, false, 0);
-  // The state textures are made, cleared, on the first debris frame, as
-  // without the warm-up; targets of the same formats and sizes meet the code
-  // compiled now.
-  ReleaseTargets();
+  if (next == &simProgram_) {
+    DrawSimulation(simProgram_, quad, v.nextRows, v.sim);
+  } else if (next == &atlasProgram_) {
+    DrawAtlasCapture(atlasProgram_, quad, *v.nextAtlas, v.atlas);
+  } else if (next == &binProgram_) {
+    DrawTileBins(binProgram_, quad, tileBins_, v.bins);
+  } else {
+    // The compositing a frame draws when no shape's own program has drawn yet.
+    if (binned) v.comp.tileBins = tileBins_.Texture();
+    DrawComposite(render, quad, v.comp);
+  }
+  next->MarkDrawn();
   return true;
 }
 

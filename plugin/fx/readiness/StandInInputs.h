@@ -11,7 +11,7 @@
 
 namespace orvo::fx {
 
-class WarmUpTargets {
+class StandInInputs {
  public:
   // Makes the three targets once, cleared to transparent black; false when
   // GL cannot (nothing is warmed then, and absent fields stay unbound).

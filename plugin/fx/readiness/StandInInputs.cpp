@@ -1,4 +1,4 @@
-#include "fx/WarmUpTargets.h"
+#include "fx/readiness/StandInInputs.h"
 
 #include <initializer_list>
 
@@ -22,7 +22,7 @@ void Clear(const gl::RenderTarget& target) {
 }
 }  // namespace
 
-bool WarmUpTargets::Ensure() {
+bool StandInInputs::Ensure() {
   if (Ready()) return true;
   if (failed_) return false;
   const bool ok = scratch_.Create(kPlaceholderSize, kPlaceholderSize, GL_RGBA8) &&
@@ -37,7 +37,7 @@ bool WarmUpTargets::Ensure() {
   return true;
 }
 
-void WarmUpTargets::Release() {
+void StandInInputs::Release() {
   scratch_.Release();
   colour_.Release();
   field_.Release();
