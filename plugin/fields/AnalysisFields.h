@@ -70,6 +70,11 @@ class AnalysisFields {
   // the physics window's terms, physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
+  // The first part of the group alone (mask, blurs, smoothing, motion), its
+  // programs then marked drawn: a set-up that draws only these leaves the
+  // physics programs to the first frame's own run, so that neither call pays
+  // for every first draw of the group.
+  void RunMaskAndMotion(const FieldsInputs& in, const gl::ScreenQuad& quad);
 
   // Draws the stabiliser once, and with `history` the motion reveal's history
   // program (built if needed), into `scratch` (RGBA8) from `placeholder` (an

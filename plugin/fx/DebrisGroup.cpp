@@ -48,8 +48,8 @@ void FXBase::RunDebris() {
   // Programs compiled on first use (nothing drawn ahead), or on the
   // instance's first frame, which compiles its programs anyway.
   d.mayCompileShape = !readiness_.Ahead() || readiness_.FirstFrame();
-  d.scratchFramebuffer = readiness_.Ahead() && readiness_.StandIns().Ready()
-                             ? readiness_.StandIns().Scratch().Framebuffer()
+  d.scratchFramebuffer = readiness_.Ahead() && readiness_.Inputs().Ready()
+                             ? readiness_.Inputs().Scratch().Framebuffer()
                              : 0u;
   RestoreOutputViewport();
   debris_.Run(d, quad_);

@@ -136,7 +136,7 @@ class FXBase : public ffglqs::Effect {
   // Inside the main pass with its textures bound, after its draw: the steps
   // the readiness grants this call, the frame's program current again after.
   void TakeReadySteps(const orvo::gl::ShaderProgram& current);
-  // Draws the step's next programs once from the stand-ins; false when none was left.
+  // Draws the step's next programs once from its first-draw inputs; false when none was left.
   bool TakeReadyStep(orvo::fx::ReadyStep step);
   bool WarmBlitProgram();
   bool WarmUpDebris();

@@ -20,8 +20,8 @@ orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
 }
 
 // A variant not drawn yet in the context would make the driver compile it on
-// this frame; where the full program has been drawn it stands in (the same
-// pixels) and the variant is left to the readiness to warm. Where it has not
+// this frame; where the full program has been drawn it draws in its place (the
+// same pixels) and the variant is left to the readiness to warm. Where it has not
 // (an instance's first frame, or compiling ahead off) the frame compiles its
 // own variant: the one main program it needs.
 orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {

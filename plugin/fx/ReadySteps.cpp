@@ -1,5 +1,5 @@
 // The framework's start-up steps: what each step of the readiness draws, from
-// its stand-in inputs, in the driver state of the real draws.
+// its first-draw inputs, in the driver state of the real draws.
 #include <chrono>
 
 #include "fx/FXBase.h"
@@ -24,7 +24,7 @@ void FXBase::TakeReadySteps(const orvo::gl::ShaderProgram& current) {
 }
 
 bool FXBase::TakeReadyStep(orvo::fx::ReadyStep step) {
-  orvo::fx::StandInInputs& standIns = readiness_.StandIns();
+  orvo::fx::FirstDrawInputs& inputs = readiness_.Inputs();
   switch (step) {
     case orvo::fx::ReadyStep::FullProgram:
       if (shader_.Drawn()) return false;
@@ -32,11 +32,11 @@ bool FXBase::TakeReadyStep(orvo::fx::ReadyStep step) {
       return true;
     case orvo::fx::ReadyStep::Blit: return WarmBlitProgram();
     case orvo::fx::ReadyStep::Stabiliser:
-      return fields_->WarmStabPrograms(quad_, standIns.Scratch(), standIns.ColourPlaceholder(),
+      return fields_->WarmStabPrograms(quad_, inputs.Scratch(), inputs.ColourPlaceholder(),
                                        false);
     case orvo::fx::ReadyStep::History:
-      return motionReveal_ && fields_->WarmStabPrograms(quad_, standIns.Scratch(),
-                                                        standIns.ColourPlaceholder(), true);
+      return motionReveal_ && fields_->WarmStabPrograms(quad_, inputs.Scratch(),
+                                                        inputs.ColourPlaceholder(), true);
     case orvo::fx::ReadyStep::ColdVariant: return WarmColdVariant();
     case orvo::fx::ReadyStep::Debris: return WarmUpDebris();
   }
@@ -48,12 +48,12 @@ bool FXBase::WarmBlitProgram() {
   if (frame_.path == orvo::fx::OutputPath::Reduced || !EnsureBlitProgram() ||
       blitProgram_.Drawn())
     return false;
-  const orvo::gl::RenderTarget& scratch = readiness_.StandIns().Scratch();
+  const orvo::gl::RenderTarget& scratch = readiness_.Inputs().Scratch();
   orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
                                   orvo::gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, scratch.Width(), scratch.Height());
   orvo::gl::ScopedShaderBinding program(blitProgram_.Name());
-  orvo::gl::ScopedUnitTexture source(0, readiness_.StandIns().ColourPlaceholder());
+  orvo::gl::ScopedUnitTexture source(0, readiness_.Inputs().ColourPlaceholder());
   quad_.Draw();
   blitProgram_.MarkDrawn();
   return true;
@@ -62,13 +62,13 @@ bool FXBase::WarmBlitProgram() {
 // A debris frame draws its programs itself.
 bool FXBase::WarmUpDebris() {
   if (frame_.path == orvo::fx::OutputPath::Debris) return false;
-  const orvo::fx::StandInInputs& standIns = readiness_.StandIns();
+  const orvo::fx::FirstDrawInputs& inputs = readiness_.Inputs();
   orvo::debris::DebrisWarmUp in;
-  in.fxTex = standIns.ColourPlaceholder();
+  in.fxTex = inputs.ColourPlaceholder();
   in.physField = fields_->PhysFieldTexture();
   in.maskField = fields_->MaskFieldTexture();
   in.motionField = motionEnabled_ ? fields_->MotionFieldTexture() : 0u;
-  in.framebuffer = standIns.Scratch().Framebuffer();
+  in.framebuffer = inputs.Scratch().Framebuffer();
   in.outputWidth = frame_.outWidth;
   in.outputHeight = frame_.outHeight;
   return debris_.WarmUp(in, quad_);
@@ -101,7 +101,7 @@ bool FXBase::WarmColdVariant() {
 
 double FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
   const auto start = std::chrono::steady_clock::now();
-  const orvo::gl::RenderTarget& scratch = readiness_.StandIns().Scratch();
+  const orvo::gl::RenderTarget& scratch = readiness_.Inputs().Scratch();
   orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
                                   orvo::gl::ScopedFBOBinding::RestorePrevious);
   glViewport(0, 0, scratch.Width(), scratch.Height());

@@ -197,7 +197,7 @@ void FXBase::DrawMainPass() {
   FrameValues& f = frame_;
   // Made on the first frame, not at set-up; optional: without them programs
   // compile on their first use, as they would anyway.
-  readiness_.StandIns().Ensure();
+  readiness_.Inputs().Ensure();
   orvo::gl::ShaderProgram& program = MainProgramForFrame();
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
@@ -219,12 +219,12 @@ void FXBase::DrawMainPass() {
   // An absent field's unit holds a placeholder of its format, so that the
   // driver compiles the same code for the program with the field on or off.
   const unsigned inertiaTexture =
-      inertiaPre ? fields_->InertiaFieldTexture() : readiness_.StandIns().FieldPlaceholder();
+      inertiaPre ? fields_->InertiaFieldTexture() : readiness_.Inputs().FieldPlaceholder();
   ScopedUnitTexture inertia(15, genericInertia_ ? inertiaTexture : 0u);
   if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
   const unsigned revealTexture = fields_->RevealFieldTexture();
   ScopedUnitTexture reveal(
-      6, motionReveal_ ? (revealTexture ? revealTexture : readiness_.StandIns().ColourPlaceholder()) : 0u);
+      6, motionReveal_ ? (revealTexture ? revealTexture : readiness_.Inputs().ColourPlaceholder()) : 0u);
   orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();

@@ -19,22 +19,23 @@ void FXBase::PrepareAtSetUp() {
     WarmFieldPrograms(fieldHeight);
 }
 
-// A throwaway field set of the same size runs the "fields" group once on a
-// transparent stand-in input of the host's usual format (RGBA8, linear,
-// clamped): its programs are the instance's own, shared through the program
-// cache, so the code the driver compiles now is the code the first frame
-// draws with, while the instance's own fields stay as made. The throwaway's
+// A throwaway field set of the same size runs the first part of the "fields"
+// group once on a transparent input of the host's usual format (RGBA8,
+// linear, clamped): its programs are the instance's own, shared through the
+// program cache, so the code the driver compiles now is the code the first
+// frame draws with, while the instance's own fields stay as made. The physics
+// programs are left to the first frame, which then compiles them and its main
+// program: the two calls share the group's first draws. The throwaway's
 // targets go with it.
 void FXBase::WarmFieldPrograms(int fieldHeight) {
-  orvo::fx::StandInInputs& standIns = readiness_.StandIns();
-  if (!standIns.Ensure()) return;
+  orvo::fx::FirstDrawInputs& inputs = readiness_.Inputs();
+  if (!inputs.Ensure()) return;
   orvo::fields::AnalysisFields warm(motionEnabled_, genericInertia_);
   if (warm.Init() && warm.EnsureFieldTargets(orvo::fx::kFieldWidth, fieldHeight)) {
     orvo::fields::FieldsInputs in;
-    in.frameInput = standIns.ColourPlaceholder();
+    in.frameInput = inputs.ColourPlaceholder();
     in.hostTime = HostTime();
-    warm.RunFields(in, quad_);
-    warm.MarkFieldProgramsDrawn();
+    warm.RunMaskAndMotion(in, quad_);
   }
   warm.ReleasePrograms();
   warm.ReleaseTargets();

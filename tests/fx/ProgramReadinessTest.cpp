@@ -1,7 +1,7 @@
 // Program readiness: the one budget rule, the room measured per thread, the
 // order of the start-up steps (everything a frame without debris needs, then
 // debris, never on a frame that changes a parameter), a variant that the full
-// program stood in for warmed on a later quiet frame, and a second instance of
+// program drew in place of warmed on a later frame without a move, and a second instance of
 // a context that finds every program drawn and draws nothing ahead.
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ struct Host {
   FFResult Frame(DirectRig& rig) { return rig.Render(card, time += 1.0 / 30.0); }
 };
 
-// The first frame draws the frame's own variant; the quiet frames after it
+// The first frame draws the frame's own variant; the frames after it
 // take the steps in order, debris last and not on a frame that changes a
 // parameter (a host animating one continuously).
 TEST_F(ProgramReadinessTest, StepsComeInOrderDebrisLastAndNeverOnAMovingFrame) {
@@ -122,9 +122,9 @@ TEST_F(ProgramReadinessTest, StepsComeInOrderDebrisLastAndNeverOnAMovingFrame) {
 }
 
 // A move into a variant not drawn yet draws with the full program; the
-// variant is warmed on a later quiet frame, back to back as a host that
+// variant is warmed on a later frame without a move, back to back as a host that
 // renders as fast as it can, in the first and in a second instance.
-TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnALaterQuietFrame) {
+TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnALaterFrame) {
   Host host;
   DirectRig first(48, 27);
   ASSERT_TRUE(first.Ok());

@@ -14,13 +14,16 @@ double MsSince(std::chrono::steady_clock::time_point from) {
 
 void ProgramReadiness::CallStarts() {
   callStart_ = std::chrono::steady_clock::now();
-  cadence_.FrameStartsAt(callStart_);
+  tookStep_ = false;
   ThreadCadence().FrameStartsAt(callStart_);
 }
 
 void ProgramReadiness::CallEnds() {
   const auto now = std::chrono::steady_clock::now();
-  cadence_.FrameEndsAt(now);
+  if (framesSeen_ && !tookStep_) {
+    steady_.FrameStartsAt(callStart_);
+    steady_.FrameEndsAt(now);
+  }
   ThreadCadence().FrameEndsAt(now);
   framesSeen_ = true;
 }
@@ -28,7 +31,7 @@ void ProgramReadiness::CallEnds() {
 void ProgramReadiness::PlanFrame(bool moved, bool moveStarts, bool programWarm) {
   firstFrame_ = !framesSeen_;
   parameterMoved_ = moved;
-  quiet_ = Ahead() && !firstFrame_ && !moveStarts && programWarm;
+  mayTakeSteps_ = Ahead() && !firstFrame_ && !moveStarts && programWarm;
 }
 
 bool ProgramReadiness::Fits(double expectedMs, double spentMs, double steadyMs, double roomMs) {
@@ -36,7 +39,7 @@ bool ProgramReadiness::Fits(double expectedMs, double spentMs, double steadyMs, 
 }
 
 void ProgramReadiness::TakeSteps(const std::function<bool(ReadyStep)>& run) {
-  if (!quiet_ || !standIns_.Ready()) return;
+  if (!mayTakeSteps_ || !inputs_.Ready()) return;
   bool tookOne = false;
   for (int i = 0; i < kReadyStepCount; ++i) {
     const ReadyStep step = static_cast<ReadyStep>(i);
@@ -46,7 +49,7 @@ void ProgramReadiness::TakeSteps(const std::function<bool(ReadyStep)>& run) {
     if (step == ReadyStep::Debris && !(done_[0] && done_[1] && done_[2] && done_[3])) return;
     // The slowest call stays the first step's: later ones must fit.
     if (tookOne && mode_ == Mode::Measured &&
-        !Fits(largestStepMs_, MsSince(callStart_), cadence_.FrameMs(), RoomMs()))
+        !Fits(largestStepMs_, MsSince(callStart_), steady_.FrameMs(), RoomMs()))
       return;
     const auto start = std::chrono::steady_clock::now();
     const bool drew = run(step);
@@ -56,22 +59,23 @@ void ProgramReadiness::TakeSteps(const std::function<bool(ReadyStep)>& run) {
       continue;
     }
     largestStepMs_ = std::max(largestStepMs_, MsSince(start));
-    tookOne = true;
+    tookOne = tookStep_ = true;
     --i;  // a step that drew may have more to draw: asked again, if it fits
 
   }
 }
 
 void ProgramReadiness::Release() {
-  standIns_.Release();
+  inputs_.Release();
   coldVariant_.reset();
   done_.fill(false);
   firstFrame_ = true;
   framesSeen_ = false;
-  quiet_ = false;
+  mayTakeSteps_ = false;
   parameterMoved_ = false;
   largestStepMs_ = 0.0;
-  cadence_ = FrameCadence{};
+  steady_ = FrameCadence{};
+  tookStep_ = false;
 }
 
 }  // namespace orvo::fx

@@ -1,14 +1,15 @@
 // Program readiness: which of an instance's programs may draw now and which
 // first draw to take next. A driver such as llvmpipe compiles a program's
 // machine code at its first draw, on the drawing thread, for longer than a
-// frame; drawn once ahead from stand-in inputs, a program costs a later frame
+// frame; drawn once ahead from small inputs of the formats its real draws read, a program costs a later frame
 // nothing. Whether a program is linked, drawn or failed lives in its
 // program-cache entry, shared by every instance of the GL context, so a step
 // another instance took is found done and costs nothing here.
 //
 // One rule says how much start-up work a call may take (`Fits`): a step is
 // taken when the call's time so far plus what the step is expected to cost
-// stays within kCallBudgetFrames of the instance's steady frame plus the room
+// stays within kCallBudgetFrames of the instance's steady frame (known once
+// it drew a few frames without start-up work) plus the room
 // its thread leaves between frame calls; a call's first step is always
 // taken, so that the start-up ends. A step's expected cost is the largest any
 // step of the instance has cost, a guess that errs long.
@@ -21,13 +22,13 @@
 
 #include "fx/MainVariants.h"
 #include "fx/readiness/FrameCadence.h"
-#include "fx/readiness/StandInInputs.h"
+#include "fx/readiness/FirstDrawInputs.h"
 
 namespace orvo::fx {
 
 // The first draws a start-up takes after the frame's own programs, in order:
 // everything a frame without debris can need first (the full main program,
-// which stands in for a variant not drawn yet, the blit, the stabiliser, the
+// which draws in place of a variant not drawn yet, the blit, the stabiliser, the
 // motion history, the variant a move made cold), the debris programs last.
 enum class ReadyStep { FullProgram, Blit, Stabiliser, History, ColdVariant, Debris };
 inline constexpr int kReadyStepCount = 6;
@@ -54,9 +55,9 @@ class ProgramReadiness {
   // frame that changes a parameter takes no debris step.
   void PlanFrame(bool moved, bool moveStarts, bool programWarm);
   // The instance's first frame: its own programs compile on it anyway (no
-  // warm program can stand in), so it draws them directly.
+  // warm program can draw in their place), so it draws them directly.
   bool FirstFrame() const { return firstFrame_; }
-  bool MayTakeSteps() const { return quiet_; }
+  bool MayTakeSteps() const { return mayTakeSteps_; }
 
   // After the main draw: takes the due steps while the budget holds. `run`
   // draws a step's next programs once and says whether it drew anything;
@@ -74,24 +75,28 @@ class ProgramReadiness {
   const std::optional<MainFeatures>& ColdVariant() const { return coldVariant_; }
   void ColdVariantOver() { coldVariant_.reset(); }
 
-  // The stand-in inputs of every step's draw, made on the first frame.
-  StandInInputs& StandIns() { return standIns_; }
-  const FrameCadence& Cadence() const { return cadence_; }
+  // What every step's draw reads and writes, made at set-up or on the first frame.
+  FirstDrawInputs& Inputs() { return inputs_; }
+  // The shortest of the instance's last frame calls that did no start-up
+  // work (its first frame and calls that took a step are not steady); 0
+  // until there were enough.
+  double SteadyFrameMs() const { return steady_.FrameMs(); }
   // The room the instance's thread leaves between frame calls of any instance.
   static double RoomMs() { return ThreadCadence().RoomMs(); }
 
-  // GL tear-down: the stand-ins go, the schedule starts again.
+  // GL tear-down: those inputs go, the schedule starts again.
   void Release();
 
  private:
   Mode mode_ = Mode::Measured;
-  StandInInputs standIns_;
-  FrameCadence cadence_;  // this instance's frame calls
+  FirstDrawInputs inputs_;
+  FrameCadence steady_;  // this instance's frame calls that took no step
+  bool tookStep_ = false;  // in the call under way
   std::array<bool, kReadyStepCount> done_{};
   std::optional<MainFeatures> coldVariant_;
   bool firstFrame_ = true;
   bool framesSeen_ = false;
-  bool quiet_ = false;
+  bool mayTakeSteps_ = false;
   bool parameterMoved_ = false;
   double largestStepMs_ = 0.0;
   std::chrono::steady_clock::time_point callStart_{};
