@@ -1,5 +1,5 @@
-// The debris programs drawn once each before debris is first switched on,
-// one program a call, so that no frame pays for all four.
+// The debris programs linked, then drawn once each before debris is first
+// switched on, one a call, so that no frame pays for all of them.
 #include "debris/DebrisSystem.h"
 #include "gl/GL.h"
 
@@ -7,8 +7,12 @@ namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   // Once debris has run, its programs have been drawn; its state is never touched here.
-  if (!warmingTargets_ && atlas_[0].Exists()) return false;
-  if (!EnsurePrograms()) return false;
+  if (failed_ || (!warmingTargets_ && atlas_[0].Exists())) return false;
+  // Linking the five programs is a call's work of its own.
+  if (!simProgram_.IsReady()) {
+    EnsurePrograms();
+    return true;
+  }
   // The compositing a debris frame will draw: through the tile bins when
   // their programs built, else the one that visits every piece.
   const bool binned = binProgram_.IsReady() && binnedRenderProgram_.IsReady();
