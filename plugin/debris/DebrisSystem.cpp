@@ -41,12 +41,7 @@ std::string DebrisSystem::Text(DebrisProgram program, const std::string& own) co
   return replaced ? replaced : own;
 }
 
-bool DebrisSystem::Ensure() {
-  // A warm-up left between its draws: the first frame starts from cleared state.
-  if (warmingTargets_) ReleaseTargets();
-  warmingTargets_ = false;
-  return EnsurePrograms() && EnsureTargets();
-}
+bool DebrisSystem::Ensure() { return EnsurePrograms() && EnsureTargets(); }
 
 // The simulation, the atlas and the rendering that visits every piece are
 // coupled: without any of them there is no debris in this context. The tile
@@ -281,7 +276,6 @@ void DebrisSystem::ReleasePrograms() {
 void DebrisSystem::Release() {
   ReleasePrograms();
   ReleaseTargets();
-  warmingTargets_ = false;
   failed_ = false;
 }
 

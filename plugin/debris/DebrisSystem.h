@@ -102,8 +102,8 @@ class DebrisSystem {
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
   // Before debris is first switched on: builds the programs (a call of its own), then draws the
-  // next one not drawn yet in this context once, into state targets made for the purpose and
-  // released after the last, so that the driver compiles their machine code now instead of on the
+  // next one not drawn yet in this context once, into state targets made for the draw and
+  // released after it, so that the driver compiles their machine code now instead of on the
   // first debris frame, which then starts from the same state as without. False when there was
   // nothing to do (every program already drawn in this context, debris has run, or the build
   // failed).
@@ -170,7 +170,6 @@ class DebrisSystem {
   bool failed_ = false;
   const char* replacedText_[kDebrisProgramCount] = {};
   bool allPiecesForTesting_ = false;
-  bool warmingTargets_ = false;  // the state targets hold a warm-up's draws, not a frame's
 
   gl::RenderTarget rows_[kStateRowCount][2];
   gl::RenderTarget atlas_[2];

@@ -7,7 +7,7 @@ namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   // Once debris has run, its programs have been drawn; its state is never touched here.
-  if (failed_ || (!warmingTargets_ && atlas_[0].Exists())) return false;
+  if (failed_ || atlas_[0].Exists()) return false;
   // Linking the five programs is a call's work of its own.
   if (!simProgram_.IsReady()) {
     EnsurePrograms();
@@ -22,19 +22,14 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   gl::ShaderProgram* next = nullptr;
   for (gl::ShaderProgram* program : order)
     if (program && !program->Drawn() && !next) next = program;
-  if (!next) {
-    // The state textures are made, cleared, on the first debris frame, as
-    // without the warm-up.
-    if (warmingTargets_) ReleaseTargets();
-    warmingTargets_ = false;
-    return false;
-  }
+  if (!next) return false;
+  // State targets of the formats and sizes of a real frame's, made for this
+  // draw and released after it: the first debris frame makes its own,
+  // cleared, as without the warm-up, and debris that stays off keeps none.
   if (!EnsureTargets() || (binned && !EnsureTileBins(in.outputWidth, in.outputHeight))) {
     ReleaseTargets();
-    warmingTargets_ = false;
     return false;
   }
-  warmingTargets_ = true;
   DebrisSources sources;
   sources.fxTex = in.fxTex;
   sources.physField = in.physField;
@@ -44,7 +39,6 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   sources.framebuffer = in.framebuffer;
   sources.outputSize[0] = in.outputWidth;
   sources.outputSize[1] = in.outputHeight;
-  // Targets of the formats and sizes of a real frame's meet the code compiled now.
   DebrisPassInputs v = PassInputs(sources);
   if (next == &simProgram_) {
     DrawSimulation(simProgram_, quad, v.nextRows, v.sim);
@@ -58,6 +52,7 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
     DrawComposite(render, quad, v.comp);
   }
   next->MarkDrawn();
+  ReleaseTargets();
   return true;
 }
 

@@ -3,10 +3,8 @@
 // schedule and its render targets.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,8 +139,8 @@ class FXBase : public ffglqs::Effect {
   bool WarmBlitProgram();
   bool WarmUpDebris();
   bool WarmColdVariant();
-  // Draws a main program once into the scratch target; its wall time in ms.
-  double WarmMainProgram(orvo::gl::ShaderProgram& program);
+  // Draws a main program once into the scratch target.
+  void WarmMainProgram(orvo::gl::ShaderProgram& program);
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;

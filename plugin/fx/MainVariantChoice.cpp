@@ -39,9 +39,9 @@ orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   const bool moved = FrameMoved();
   const bool moveStarts = moved && !previousFrameMoved_;
   previousFrameMoved_ = moved;
-  readiness_.PlanFrame(moved, moveStarts,
-                       features.Index() == lastVariant_ && frame_.path == lastPath_ &&
-                           program.Drawn());
+  readiness_.PlanFrame(
+      moved, moveStarts,
+      features.Index() == lastVariant_ && frame_.path == lastPath_ && program.Drawn());
   lastVariant_ = features.Index();
   lastPath_ = frame_.path;
   glUseProgram(program.Name());

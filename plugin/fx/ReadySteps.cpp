@@ -1,17 +1,8 @@
 // The framework's start-up steps: what each step of the readiness draws, from
 // its first-draw inputs, in the driver state of the real draws.
-#include <chrono>
-
 #include "fx/FXBase.h"
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
-
-namespace {
-double MsSince(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
-      .count();
-}
-}  // namespace
 
 void FXBase::TakeReadySteps(const orvo::gl::ShaderProgram& current) {
   if (!readiness_.MayTakeSteps()) return;
@@ -28,15 +19,14 @@ bool FXBase::TakeReadyStep(orvo::fx::ReadyStep step) {
   switch (step) {
     case orvo::fx::ReadyStep::FullProgram:
       if (shader_.Drawn()) return false;
-      shader_.RecordFirstDraw(WarmMainProgram(shader_));
+      WarmMainProgram(shader_);
       return true;
     case orvo::fx::ReadyStep::Blit: return WarmBlitProgram();
     case orvo::fx::ReadyStep::Stabiliser:
-      return fields_->WarmStabPrograms(quad_, inputs.Scratch(), inputs.ColourPlaceholder(),
-                                       false);
+      return fields_->WarmStabPrograms(quad_, inputs.Scratch(), inputs.ColourPlaceholder(), false);
     case orvo::fx::ReadyStep::History:
-      return motionReveal_ && fields_->WarmStabPrograms(quad_, inputs.Scratch(),
-                                                        inputs.ColourPlaceholder(), true);
+      return motionReveal_ &&
+             fields_->WarmStabPrograms(quad_, inputs.Scratch(), inputs.ColourPlaceholder(), true);
     case orvo::fx::ReadyStep::ColdVariant: return WarmColdVariant();
     case orvo::fx::ReadyStep::Debris: return WarmUpDebris();
   }
@@ -45,8 +35,7 @@ bool FXBase::TakeReadyStep(orvo::fx::ReadyStep step) {
 
 // A frame at a reduced scale draws the blit itself.
 bool FXBase::WarmBlitProgram() {
-  if (frame_.path == orvo::fx::OutputPath::Reduced || !EnsureBlitProgram() ||
-      blitProgram_.Drawn())
+  if (frame_.path == orvo::fx::OutputPath::Reduced || !EnsureBlitProgram() || blitProgram_.Drawn())
     return false;
   const orvo::gl::RenderTarget& scratch = readiness_.Inputs().Scratch();
   orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
@@ -84,7 +73,6 @@ bool FXBase::WarmColdVariant() {
     readiness_.ColdVariantOver();
     return false;
   }
-  const auto start = std::chrono::steady_clock::now();
   const bool startsNow = !mainVariants_.Started(*cold);
   if (startsNow)
     mainVariants_.Start(*cold, VertexShaderText(), [this] { return MainFragmentText(); });
@@ -95,12 +83,10 @@ bool FXBase::WarmColdVariant() {
   }
   readiness_.ColdVariantOver();
   WarmMainProgram(*program);
-  program->RecordFirstDraw(MsSince(start));
   return true;
 }
 
-double FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
-  const auto start = std::chrono::steady_clock::now();
+void FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
   const orvo::gl::RenderTarget& scratch = readiness_.Inputs().Scratch();
   orvo::gl::ScopedFBOBinding bind(scratch.Framebuffer(),
                                   orvo::gl::ScopedFBOBinding::RestorePrevious);
@@ -108,5 +94,4 @@ double FXBase::WarmMainProgram(orvo::gl::ShaderProgram& program) {
   glUseProgram(program.Name());
   quad_.Draw();
   program.MarkDrawn();
-  return MsSince(start);
 }

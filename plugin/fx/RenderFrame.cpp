@@ -1,7 +1,6 @@
 // The frame schedule: the host's input becomes one output frame through the
 // groups "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "fx/FXBase.h"
@@ -224,19 +223,12 @@ void FXBase::DrawMainPass() {
   if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
   const unsigned revealTexture = fields_->RevealFieldTexture();
   ScopedUnitTexture reveal(
-      6, motionReveal_ ? (revealTexture ? revealTexture : readiness_.Inputs().ColourPlaceholder()) : 0u);
+      6, motionReveal_ ? (revealTexture ? revealTexture : readiness_.Inputs().ColourPlaceholder())
+                       : 0u);
   orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();
-  // A program's first draw is where drivers such as llvmpipe compile its
-  // machine code: its cost tells what warming a variant ahead would take.
-  const bool compiles = !program.Drawn();
-  const auto drawStart = std::chrono::steady_clock::now();
   quad_.Draw();
-  if (compiles)
-    program.RecordFirstDraw(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
-            .count());
   program.MarkDrawn();
   AfterMainDraw();
   TakeReadySteps(program);

@@ -37,10 +37,6 @@ double FrameCadence::FrameMs() const {
   return frames_ < kKept ? 0.0 : *std::min_element(framesMs_.begin(), framesMs_.end());
 }
 
-double FrameCadence::LastFrameMs() const {
-  return frames_ == 0 ? 0.0 : framesMs_[(frames_ - 1) % kKept];
-}
-
 // Frames run one at a time under the dispatch's lock; the map has its own for
 // the tools that drive the framework without it. A thread that ends leaves a
 // few bytes behind.

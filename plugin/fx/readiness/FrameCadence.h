@@ -28,8 +28,6 @@ class FrameCadence {
   // were seen.
   double RoomMs() const;
   double FrameMs() const;
-  // The last frame call, in ms; 0 before the first ended.
-  double LastFrameMs() const;
 
   static constexpr std::size_t kKept = 3;
 

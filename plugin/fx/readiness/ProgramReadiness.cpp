@@ -6,8 +6,7 @@ namespace orvo::fx {
 namespace {
 
 double MsSince(std::chrono::steady_clock::time_point from) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from)
-      .count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
 }  // namespace
@@ -61,7 +60,6 @@ void ProgramReadiness::TakeSteps(const std::function<bool(ReadyStep)>& run) {
     largestStepMs_ = std::max(largestStepMs_, MsSince(start));
     tookOne = tookStep_ = true;
     --i;  // a step that drew may have more to draw: asked again, if it fits
-
   }
 }
 

@@ -1,18 +1,16 @@
-// Program readiness: which of an instance's programs may draw now and which
-// first draw to take next. A driver such as llvmpipe compiles a program's
-// machine code at its first draw, on the drawing thread, for longer than a
-// frame; drawn once ahead from small inputs of the formats its real draws read, a program costs a later frame
-// nothing. Whether a program is linked, drawn or failed lives in its
-// program-cache entry, shared by every instance of the GL context, so a step
+// Program readiness: which of an instance's programs may draw now and which first draw to take
+// next. A driver such as llvmpipe compiles a program's machine code at its first draw, on the
+// drawing thread, for longer than a frame; drawn once ahead from small inputs of the formats its
+// real draws read, a program costs a later frame nothing. Whether a program is linked, drawn or
+// failed lives in its program-cache entry, shared by every instance of the GL context, so a step
 // another instance took is found done and costs nothing here.
 //
-// One rule says how much start-up work a call may take (`Fits`): a step is
-// taken when the call's time so far plus what the step is expected to cost
-// stays within kCallBudgetFrames of the instance's steady frame (known once
-// it drew a few frames without start-up work) plus the room
-// its thread leaves between frame calls; a call's first step is always
-// taken, so that the start-up ends. A step's expected cost is the largest any
-// step of the instance has cost, a guess that errs long.
+// One rule says how much start-up work a call may take (`Fits`): a step is taken when the call's
+// time so far plus what the step is expected to cost stays within kCallBudgetFrames of the
+// instance's steady frame (known once it drew a few frames without start-up work) plus the room
+// its thread leaves between frame calls; a call's first step is always taken, so that the
+// start-up ends. A step's expected cost is the largest any step of the instance has cost, a guess
+// that errs long.
 #pragma once
 
 #include <array>
@@ -67,7 +65,6 @@ class ProgramReadiness {
 
   // The one rule (see the header comment); all times in ms.
   static bool Fits(double expectedMs, double spentMs, double steadyMs, double roomMs);
-  double ExpectedStepMs() const { return largestStepMs_; }
   bool StepDone(ReadyStep step) const { return done_[static_cast<int>(step)]; }
 
   // The variant a frame drew with the full program in its place, to warm.
@@ -77,10 +74,6 @@ class ProgramReadiness {
 
   // What every step's draw reads and writes, made at set-up or on the first frame.
   FirstDrawInputs& Inputs() { return inputs_; }
-  // The shortest of the instance's last frame calls that did no start-up
-  // work (its first frame and calls that took a step are not steady); 0
-  // until there were enough.
-  double SteadyFrameMs() const { return steady_.FrameMs(); }
   // The room the instance's thread leaves between frame calls of any instance.
   static double RoomMs() { return ThreadCadence().RoomMs(); }
 
@@ -90,7 +83,9 @@ class ProgramReadiness {
  private:
   Mode mode_ = Mode::Measured;
   FirstDrawInputs inputs_;
-  FrameCadence steady_;  // this instance's frame calls that took no step
+  // The instance's frame calls that did no start-up work (its first frame
+  // and calls that took a step are no steady frames).
+  FrameCadence steady_;
   bool tookStep_ = false;  // in the call under way
   std::array<bool, kReadyStepCount> done_{};
   std::optional<MainFeatures> coldVariant_;
