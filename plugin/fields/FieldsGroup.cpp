@@ -28,10 +28,9 @@ void AnalysisFields::RunMaskAndMotion(const FieldsInputs& in, const gl::ScreenQu
   if (motionEnabled_) motionProgram_.MarkDrawn();
 }
 
-bool AnalysisFields::FieldProgramsDrawn() const {
+bool AnalysisFields::MaskAndMotionProgramsDrawn() const {
   return maskProgram_.Drawn() && blurProgram_.Drawn() && smoothingProgram_.Drawn() &&
-         (!motionEnabled_ || motionProgram_.Drawn()) && physicsTermsProgram_.Drawn() &&
-         physicsProgram_.Drawn();
+         (!motionEnabled_ || motionProgram_.Drawn());
 }
 
 void AnalysisFields::MarkFieldProgramsDrawn() {

@@ -15,7 +15,7 @@ void FXBase::PrepareAtSetUp() {
   orvo::fx::NeutralHostState neutral;
   const int fieldHeight = orvo::fx::FieldHeightFor(Viewport().width, Viewport().height);
   if (fields_->EnsureFieldTargets(orvo::fx::kFieldWidth, fieldHeight) && readiness_.Ahead() &&
-      !fields_->FieldProgramsDrawn())
+      !fields_->MaskAndMotionProgramsDrawn())
     WarmFieldPrograms(fieldHeight);
 }
 
