@@ -202,13 +202,27 @@ int main(int argc, char** argv) {
   double setupFirst = 0.0;
   if (!show.Instantiate(a, 640, 360, &setupFirst)) return 1;
   hostkit::Instance& p = *a.instance;
-  const double firstFrame = show.Frame(a, "first frame");
-  double openingSlowest = 0.0;
-  const double opening = show.SteadyFrames(a, "opening", &openingSlowest);
-  std::printf(
-      "set-up of the first instance %.1f ms; its first frame %.1f ms (%.2f x the %.1f ms "
-      "steady frame after it; the slowest of those %.2f x)\n",
-      setupFirst, firstFrame, firstFrame / opening, opening, openingSlowest / opening);
+  // The start-up frame by frame: instantiation, frames 1-10, then frames
+  // until 80, whose last 20 give the steady frame every call is measured by
+  // (a cold variant may be warmed late: the frames before may be its stand-in's).
+  constexpr int kStartUpFrames = 10, kOpeningFrames = 80, kSteadyFrom = 60;
+  std::vector<double> opening;
+  for (int i = 0; i < kOpeningFrames; ++i)
+    opening.push_back(show.Frame(a, i < kStartUpFrames ? "start-up" : "opening"));
+  const double steadyFrame =
+      Median(std::vector<double>(opening.begin() + kSteadyFrom, opening.end()));
+  double startUpTotal = setupFirst, worstLater = 0.0;
+  std::printf("start-up, x the %.1f ms steady frame: instantiate %.2f", steadyFrame,
+              setupFirst / steadyFrame);
+  for (int i = 0; i < kStartUpFrames; ++i) {
+    startUpTotal += opening[static_cast<std::size_t>(i)];
+    std::printf(", %d: %.2f", i + 1, opening[static_cast<std::size_t>(i)] / steadyFrame);
+  }
+  for (int i = kStartUpFrames; i < kOpeningFrames; ++i)
+    worstLater = std::max(worstLater, opening[static_cast<std::size_t>(i)]);
+  std::printf("\nstart-up total (instantiate and frames 1-10) %.2f steady frames; worst of frames "
+              "11-%d %.2f x\n",
+              startUpTotal / steadyFrame, kOpeningFrames, worstLater / steadyFrame);
   std::printf("resident memory after the opening frames: %.1f MB\n", ResidentMB());
   std::fprintf(stderr, "  %-28s %8s %8s %6s %6s\n", "move", "first", "steady", "ratio", "slow");
 
@@ -253,8 +267,9 @@ int main(int argc, char** argv) {
   double setupSecond = 0.0;
   if (!show.Instantiate(b, a.output.Width(), a.output.Height(), &setupSecond)) return 1;
   show.Move(b, "second instance, first frame", [] {});
-  std::printf("set-up of a second instance %.3f ms (%.5f x the first)\n", setupSecond,
-              setupSecond / setupFirst);
+  std::printf("set-up of a second instance %.3f ms (%.5f x the first, %.3f x the opening's "
+              "steady frame)\n",
+              setupSecond, setupSecond / setupFirst, setupSecond / steadyFrame);
   std::printf("resident memory at the end of the show: %.1f MB\n", ResidentMB());
 
   const auto& results = show.Results();

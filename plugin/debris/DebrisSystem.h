@@ -101,12 +101,12 @@ class DebrisSystem {
   bool Ensure();
   // Simulation, atlas capture, flip, tile bins, compositing into frame.framebuffer.
   void Run(const DebrisFrame& frame, const gl::ScreenQuad& quad);
-  // Before debris is first switched on: builds the programs and draws each
-  // once into targets made for the purpose and released again, so that the
-  // driver compiles their machine code now instead of on the first debris
-  // frame, which then starts from the same state as without. False when there
-  // was nothing to do (every program already drawn in this context, debris
-  // has run, or the build failed).
+  // Before debris is first switched on: builds the programs (a call of its own), then draws the
+  // next one not drawn yet in this context once, into state targets made for the draw and
+  // released after it, so that the driver compiles their machine code now instead of on the
+  // first debris frame, which then starts from the same state as without. False when there was
+  // nothing to do (every program already drawn in this context, debris has run, or the build
+  // failed).
   bool WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad);
   // GL clean-up: programs, state rows, atlas and tile bins released, the row
   // index back to 0 and the failed flag cleared. The frame counter and the

@@ -1,20 +1,31 @@
-// The debris programs drawn once before debris is first switched on.
+// The debris programs linked, then drawn once each before debris is first
+// switched on, one a call, so that no frame pays for all of them.
 #include "debris/DebrisSystem.h"
 #include "gl/GL.h"
 
 namespace orvo::debris {
 
 bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
-  if (!EnsurePrograms()) return false;
+  // Once debris has run, its programs have been drawn; its state is never touched here.
+  if (failed_ || atlas_[0].Exists()) return false;
+  // Linking the five programs is a call's work of its own.
+  if (!simProgram_.IsReady()) {
+    EnsurePrograms();
+    return true;
+  }
   // The compositing a debris frame will draw: through the tile bins when
   // their programs built, else the one that visits every piece.
   const bool binned = binProgram_.IsReady() && binnedRenderProgram_.IsReady();
   gl::ShaderProgram& render = binned ? binnedRenderProgram_ : allPiecesProgram_;
-  if (simProgram_.Drawn() && atlasProgram_.Drawn() && (!binned || binProgram_.Drawn()) &&
-      render.Drawn())
-    return false;
-  // Once debris has run, its programs have been drawn; its state is never touched here.
-  if (atlas_[0].Exists()) return false;
+  gl::ShaderProgram* const order[] = {&simProgram_, &atlasProgram_,
+                                      binned ? &binProgram_ : nullptr, &render};
+  gl::ShaderProgram* next = nullptr;
+  for (gl::ShaderProgram* program : order)
+    if (program && !program->Drawn() && !next) next = program;
+  if (!next) return false;
+  // State targets of the formats and sizes of a real frame's, made for this
+  // draw and released after it: the first debris frame makes its own,
+  // cleared, as without the warm-up, and debris that stays off keeps none.
   if (!EnsureTargets() || (binned && !EnsureTileBins(in.outputWidth, in.outputHeight))) {
     ReleaseTargets();
     return false;
@@ -29,12 +40,18 @@ bool DebrisSystem::WarmUp(const DebrisWarmUp& in, const gl::ScreenQuad& quad) {
   sources.outputSize[0] = in.outputWidth;
   sources.outputSize[1] = in.outputHeight;
   DebrisPassInputs v = PassInputs(sources);
-  Simulate(v, quad);
-  // The compositing a frame draws when no shape's own program has drawn yet.
-  Composite(v, quad, false, 0);
-  // The state textures are made, cleared, on the first debris frame, as
-  // without the warm-up; targets of the same formats and sizes meet the code
-  // compiled now.
+  if (next == &simProgram_) {
+    DrawSimulation(simProgram_, quad, v.nextRows, v.sim);
+  } else if (next == &atlasProgram_) {
+    DrawAtlasCapture(atlasProgram_, quad, *v.nextAtlas, v.atlas);
+  } else if (next == &binProgram_) {
+    DrawTileBins(binProgram_, quad, tileBins_, v.bins);
+  } else {
+    // The compositing a frame draws when no shape's own program has drawn yet.
+    if (binned) v.comp.tileBins = tileBins_.Texture();
+    DrawComposite(render, quad, v.comp);
+  }
+  next->MarkDrawn();
   ReleaseTargets();
   return true;
 }

@@ -70,6 +70,13 @@ class AnalysisFields {
   // the physics window's terms, physics field (both stages in one draw), kInertiaFS when in.largeFrame && in.inertia > 0 && its
   // target exists.
   void RunFields(const FieldsInputs& in, const gl::ScreenQuad& quad);
+  // The first part of the group alone (mask, blurs, smoothing, motion), its
+  // programs then marked drawn: a set-up that draws only these leaves the
+  // physics programs to the first frame's own run, so that neither call pays
+  // for every first draw of the group.
+  void RunMaskAndMotion(const FieldsInputs& in, const gl::ScreenQuad& quad);
+  // Whether those programs have been drawn in this context.
+  bool MaskAndMotionProgramsDrawn() const;
 
   // Draws the stabiliser once, and with `history` the motion reveal's history
   // program (built if needed), into `scratch` (RGBA8) from `placeholder` (an
@@ -79,10 +86,9 @@ class AnalysisFields {
   bool WarmStabPrograms(const gl::ScreenQuad& quad, const gl::RenderTarget& scratch,
                         unsigned placeholder, bool history);
 
-  // Whether the programs of the "fields" group (the inertia low-pass aside,
-  // which only large frames draw) have been drawn in this context, so that
-  // drawing them compiles nothing; marked after the group ran.
-  bool FieldProgramsDrawn() const;
+  // Records that the programs of the "fields" group (the inertia low-pass
+  // aside, which only large frames draw) have been drawn in this context, so
+  // that drawing them again compiles nothing; called after the group ran.
   void MarkFieldProgramsDrawn();
 
   // Outputs the main pass binds (texture names, 0 when absent):

@@ -19,10 +19,18 @@ void AnalysisFields::RunFields(const FieldsInputs& in, const gl::ScreenQuad& qua
   }
 }
 
-bool AnalysisFields::FieldProgramsDrawn() const {
+void AnalysisFields::RunMaskAndMotion(const FieldsInputs& in, const gl::ScreenQuad& quad) {
+  if (!rawField_.Exists()) return;
+  RunMaskGroup(in, quad);
+  if (motionEnabled_) RunMotionField(in, quad);
+  for (gl::ShaderProgram* program : {&maskProgram_, &blurProgram_, &smoothingProgram_})
+    program->MarkDrawn();
+  if (motionEnabled_) motionProgram_.MarkDrawn();
+}
+
+bool AnalysisFields::MaskAndMotionProgramsDrawn() const {
   return maskProgram_.Drawn() && blurProgram_.Drawn() && smoothingProgram_.Drawn() &&
-         (!motionEnabled_ || motionProgram_.Drawn()) && physicsTermsProgram_.Drawn() &&
-         physicsProgram_.Drawn();
+         (!motionEnabled_ || motionProgram_.Drawn());
 }
 
 void AnalysisFields::MarkFieldProgramsDrawn() {

@@ -45,11 +45,12 @@ void FXBase::RunDebris() {
   d.viewport[1] = f.outY;
   d.viewport[2] = f.outWidth;
   d.viewport[3] = f.outHeight;
-  // Programs compiled on first use (warm-ups off), or on the instance's
-  // first frame, which compiles its programs anyway.
-  d.mayCompileShape = warmUps_ == WarmUps::Off || openingThisFrame_;
-  d.scratchFramebuffer =
-      warmUps_ != WarmUps::Off && warmUp_.Ready() ? warmUp_.Scratch().Framebuffer() : 0u;
+  // Programs compiled on first use (nothing drawn ahead), or on the
+  // instance's first frame, which compiles its programs anyway.
+  d.mayCompileShape = !readiness_.Ahead() || readiness_.FirstFrame();
+  d.scratchFramebuffer = readiness_.Ahead() && readiness_.Inputs().Ready()
+                             ? readiness_.Inputs().Scratch().Framebuffer()
+                             : 0u;
   RestoreOutputViewport();
   debris_.Run(d, quad_);
 }

@@ -123,23 +123,16 @@ void FXBase::Clean() {
   blitProgram_.Release();
   mainVariants_.Release();
   debris_.Release();
-  warmUp_.Release();
+  readiness_.Release();
   if (fields_) fields_->ReleaseTargets();
   if (memories_) memories_->ReleaseTargets();
   orvo::fx::SharedTargetRegistry::ReleaseShared(debrisTarget_);
   orvo::fx::SharedTargetRegistry::ReleaseShared(reducedTarget_);
   perfLog_.ReleaseQueries();
   blitFailed_ = false;
-  coldVariant_.reset();
   lastVariant_ = ~std::size_t{0};
-  quietFrame_ = false;
   lastParamValues_.clear();
   previousFrameMoved_ = false;
-  openingWarmed_ = false;
-  nextWarmUp_ = AheadStep::Done;
-  standInMs_ = 0.0;
-  warmCostMs_ = -1.0;
-  cadence_ = orvo::fx::FrameCadence{};
   frame_.mainWidth = frame_.mainHeight = 0;
   // What belongs to a context rather than to an instance goes with the
   // context's last instance.
@@ -154,8 +147,8 @@ FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
   // framebuffers and vertex arrays are made per context as they are used.
   contexts_.Note();
   orvo::gl::DeleteWaitingNames();
-  cadence_.FrameStarts();
+  readiness_.CallStarts();
   const FFResult result = RenderFrame(frame, neutral.Host());
-  cadence_.FrameEnds();
+  readiness_.CallEnds();
   return result;
 }

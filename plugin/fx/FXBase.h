@@ -3,10 +3,8 @@
 // schedule and its render targets.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +18,7 @@
 #include "fx/diagnostics/PerfLog.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/ContextObjects.h"
-#include "fx/FrameCadence.h"
-#include "fx/WarmUpTargets.h"
+#include "fx/readiness/ProgramReadiness.h"
 #include "gl/ShaderProgram.h"
 #include "host/QuickPlugin.h"
 
@@ -80,15 +77,8 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::MainFeatures MainFeaturesForFrame() const;
   const orvo::fx::SharedTargetHandle& DebrisTarget() const { return debrisTarget_; }
 
-  // Compiling ahead (see WarmUpAfterMainDraw). Measured, the default: the
-  // first frame draws every program a move can need once, a cold variant is
-  // drawn by the full program and warmed on a quiet frame when that fits the
-  // frame or the room the host leaves between frames. Always warms a cold variant on the next quiet frame (for tests);
-  // Off compiles each program on the frame that first needs it.
-  enum class WarmUps { Measured, Always, Off };
-  void SetWarmUps(WarmUps mode) { warmUps_ = mode; }
-  // What warming a cold variant is expected to cost, in ms; below 0 when unknown.
-  double VariantWarmUpEstimateMs() const;
+  // Which programs may draw and which to draw ahead next (fx/readiness).
+  orvo::fx::ProgramReadiness& Readiness() { return readiness_; }
 
  protected:
   // Opt-ins an effect may call before Finalise.
@@ -142,19 +132,18 @@ class FXBase : public ffglqs::Effect {
   bool FrameMoved();
   // Defined in FrameStart.cpp.
   void ReadFrameParams();
-  // Inside the main pass with its textures bound, after its draw: on an
-  // instance's first frame, the full program and the blit; on the quiet frames
-  // after, the other programs a move can need, a step each; then the variant
-  // last drawn by the full program, when that fits (see WarmUpColdVariant).
-  void WarmUpAfterMainDraw(const orvo::gl::ShaderProgram& current);
-  void WarmUpOpening();
   void PrepareAtSetUp();
   void WarmFieldPrograms(int fieldHeight);
-  bool WarmUpNextAhead();
+  // Inside the main pass with its textures bound, after its draw: the steps
+  // the readiness grants this call, the frame's program current again after.
+  void TakeReadySteps(const orvo::gl::ShaderProgram& current);
+  // Draws the step's next programs once from its first-draw inputs; false when none was left.
+  bool TakeReadyStep(orvo::fx::ReadyStep step);
+  bool WarmBlitProgram();
   bool WarmUpDebris();
-  void WarmUpColdVariant();
-  // Draws a main program once into the scratch target; its wall time in ms.
-  double WarmMainProgram(orvo::gl::ShaderProgram& program);
+  bool WarmColdVariant();
+  // Draws a main program once into the scratch target.
+  void WarmMainProgram(orvo::gl::ShaderProgram& program);
   void RestoreOutputViewport() const;
   float ParamValue(const char* name, float fallback) const;
   bool HasParam(const char* name) const;
@@ -181,23 +170,11 @@ class FXBase : public ffglqs::Effect {
   orvo::fx::SharedTargetHandle debrisTarget_;
   orvo::debris::DebrisSystem debris_;
   orvo::fx::MainVariants mainVariants_;
-  orvo::fx::WarmUpTargets warmUp_;
-  std::optional<orvo::fx::MainFeatures> coldVariant_;  // drawn with the full program, to warm
-  std::size_t lastVariant_ = ~std::size_t{0};          // the previous frame's choice
+  orvo::fx::ProgramReadiness readiness_;
+  std::size_t lastVariant_ = ~std::size_t{0};  // the previous frame's choice
   orvo::fx::OutputPath lastPath_ = orvo::fx::OutputPath::Direct;
-  bool quietFrame_ = false;  // same variant and path as the previous frame, its program warm
   std::vector<float> lastParamValues_;  // then the output and input sizes
   bool previousFrameMoved_ = false;
-  WarmUps warmUps_ = WarmUps::Measured;
-  bool openingWarmed_ = false;
-  // What the opening leaves to quiet frames, in order.
-  enum class AheadStep { Stab, Debris, Done };
-  AheadStep nextWarmUp_ = AheadStep::Done;
-  bool openingThisFrame_ = false;  // this frame drew the opening's warm-ups
-  std::chrono::steady_clock::time_point frameStart_;
-  double standInMs_ = 0.0;     // frame time the full program stood in for a cold variant
-  double warmCostMs_ = -1.0;   // the last variant warm-up step; below 0 when none yet
-  orvo::fx::FrameCadence cadence_;  // frame calls and the idle time between them
   float beatBars_ = 0.0f;
   float previousPhase_ = 0.0f;
   orvo::gl::ContextUse contexts_;  // the contexts this instance was set up or drew in

@@ -90,12 +90,6 @@ void MainVariants::FinishPending(std::size_t index) {
     failed_[index] = true;
 }
 
-double MainVariants::MeasuredWarmUpMs() const {
-  double most = -1.0;
-  for (const gl::ShaderProgram& program : programs_) most = std::max(most, program.WarmUpMs());
-  return most;
-}
-
 void MainVariants::Release() {
   for (gl::ShaderProgram& program : programs_) program.Release();
   failed_.fill(false);

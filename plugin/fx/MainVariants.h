@@ -54,9 +54,6 @@ class MainVariants {
   // The variant once its build is over: null while under way (without
   // waiting) or when it failed (remembered).
   gl::ShaderProgram* Finished(const MainFeatures& features);
-  // The most a variant this instance holds cost to make ready to draw, as
-  // recorded in this context (ms); below 0 when none was measured.
-  double MeasuredWarmUpMs() const;
   // GL tear-down: lets go of every variant and forgets failures.
   void Release();
 

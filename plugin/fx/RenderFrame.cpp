@@ -1,7 +1,6 @@
 // The frame schedule: the host's input becomes one output frame through the
 // groups "stab", "fields", "hist", "pre", "state", "main", "blit", "debris".
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "fx/FXBase.h"
@@ -16,8 +15,6 @@ using orvo::fx::OutputPath;
 using orvo::fx::SharedTargetRegistry;
 
 FFResult FXBase::RenderFrame(ProcessOpenGLStruct* record, const orvo::fx::HostFrameState& host) {
-  frameStart_ = std::chrono::steady_clock::now();
-  openingThisFrame_ = false;
   if (!BeginFrame(record, host)) return FF_FAIL;
   PerfFrameStart();
   // Each group under its timer, in frame order.
@@ -199,7 +196,7 @@ void FXBase::DrawMainPass() {
   FrameValues& f = frame_;
   // Made on the first frame, not at set-up; optional: without them programs
   // compile on their first use, as they would anyway.
-  warmUp_.Ensure();
+  readiness_.Inputs().Ensure();
   orvo::gl::ShaderProgram& program = MainProgramForFrame();
 
   program.SetFloat2("maxUV", f.maxUV[0], f.maxUV[1]);
@@ -221,25 +218,18 @@ void FXBase::DrawMainPass() {
   // An absent field's unit holds a placeholder of its format, so that the
   // driver compiles the same code for the program with the field on or off.
   const unsigned inertiaTexture =
-      inertiaPre ? fields_->InertiaFieldTexture() : warmUp_.FieldPlaceholder();
+      inertiaPre ? fields_->InertiaFieldTexture() : readiness_.Inputs().FieldPlaceholder();
   ScopedUnitTexture inertia(15, genericInertia_ ? inertiaTexture : 0u);
   if (genericInertia_) program.SetFloat("fxInertiaPre", inertiaPre ? 1.0f : 0.0f);
   const unsigned revealTexture = fields_->RevealFieldTexture();
   ScopedUnitTexture reveal(
-      6, motionReveal_ ? (revealTexture ? revealTexture : warmUp_.ColourPlaceholder()) : 0u);
+      6, motionReveal_ ? (revealTexture ? revealTexture : readiness_.Inputs().ColourPlaceholder())
+                       : 0u);
   orvo::fx::MainPassMemories memories(*memories_, program, HostTime());
 
   BeforeMainDraw();
-  // A program's first draw is where drivers such as llvmpipe compile its
-  // machine code: its cost tells what warming a variant ahead would take.
-  const bool compiles = !program.Drawn();
-  const auto drawStart = std::chrono::steady_clock::now();
   quad_.Draw();
-  if (compiles)
-    program.RecordFirstDraw(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart)
-            .count());
   program.MarkDrawn();
   AfterMainDraw();
-  WarmUpAfterMainDraw(program);
+  TakeReadySteps(program);
 }

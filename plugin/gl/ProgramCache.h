@@ -15,10 +15,6 @@ struct ProgramCacheEntry {
   // Drawn at least once in this context: the driver has compiled its machine
   // code for the state it was drawn with, so its next draw costs no compile.
   bool drawn = false;
-  // Wall times in ms of its compile and link, and of the draw that compiled
-  // its machine code; below 0 where not measured.
-  double linkMs = -1.0;
-  double firstDrawMs = -1.0;
 };
 
 class ProgramCache {

@@ -1,7 +1,6 @@
 #include "gl/ShaderProgram.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "gl/GL.h"
@@ -56,14 +55,7 @@ bool Present(const char* text) { return text && text[0] != '\0'; }
 ShaderProgram::~ShaderProgram() = default;
 
 bool ShaderProgram::Compile(const char* vertex, const char* geometry, const char* fragment) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!StartCompile(vertex, geometry, fragment)) return false;
-  const bool linking = pending_;  // not taken from the cache
-  if (!FinishCompile()) return false;
-  if (linking && cacheEntry_)
-    cacheEntry_->linkMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  return true;
+  return StartCompile(vertex, geometry, fragment) && FinishCompile();
 }
 
 bool ShaderProgram::StartCompile(const char* vertex, const char* geometry, const char* fragment) {
@@ -154,15 +146,6 @@ bool ShaderProgram::Drawn() const { return cacheEntry_ && cacheEntry_->drawn; }
 
 void ShaderProgram::MarkDrawn() {
   if (cacheEntry_) cacheEntry_->drawn = true;
-}
-
-double ShaderProgram::WarmUpMs() const {
-  if (!cacheEntry_ || cacheEntry_->firstDrawMs < 0.0) return -1.0;
-  return cacheEntry_->firstDrawMs + std::max(0.0, cacheEntry_->linkMs);
-}
-
-void ShaderProgram::RecordFirstDraw(double ms) {
-  if (cacheEntry_) cacheEntry_->firstDrawMs = ms;
 }
 
 std::int32_t ShaderProgram::UniformLocation(const char* name) {

@@ -41,11 +41,6 @@ class ShaderProgram {
   // so that drawing with it now compiles nothing; MarkDrawn records a draw.
   bool Drawn() const;
   void MarkDrawn();
-  // What making it ready to draw cost in this context (ms, wall clock): its
-  // link, when Compile linked it, and the draw that compiled its machine code,
-  // as recorded by any holder; below 0 until that draw was measured.
-  double WarmUpMs() const;
-  void RecordFirstDraw(double ms);
   std::uint32_t Name() const { return program_; }
 
   // Each sets the uniform on the program current at the call.

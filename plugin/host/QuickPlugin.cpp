@@ -6,6 +6,7 @@
 
 #include "gl/ContextObjects.h"
 #include "gl/GL.h"
+#include "gl/SetUpBindings.h"
 #include "host/DisplayBuffer.h"
 #include "orvo_core_texts.h"
 
@@ -14,6 +15,7 @@ namespace ffglqs {
 Plugin::~Plugin() = default;
 
 FFResult Plugin::InitGL(const FFGLViewportStruct* viewport) {
+  const orvo::gl::SetUpBindings hostBindings;
   shareGroup_ = orvo::gl::ShareToken::Make();
   if (!shareGroup_) return FF_FAIL;
   const orvo::gl::GuestCall call(shareGroup_, true);

@@ -33,7 +33,7 @@ TEST_F(DebrisPath, OffRunsNothingAndMatchesTheFrameWithoutDebris) {
       EXPECT_EQ(rig.Rig().Effect().LastFrame().path, OutputPath::Direct);
       ASSERT_EQ(MaxDifference(rig.Output(), plain.Output()), 0) << "frame " << k;
     }
-    // The programs are built ahead on the first frame; nothing of the state is made.
+    // The programs are built ahead by then; nothing of the state is kept.
     EXPECT_TRUE(rig.System().ProgramsReady() || rig.System().Failed());
     EXPECT_FALSE(rig.System().Atlas().Exists()) << "state made while debris is off";
     EXPECT_EQ(rig.System().FrameCounter(), 0);

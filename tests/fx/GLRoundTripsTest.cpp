@@ -165,10 +165,10 @@ TEST_F(GLRoundTripsTest, AFrameAsksEachPieceOfHostStateOnce) {
     rig.Set("Render_Scale", c.renderScale);
     rig.Set("Material", c.material);
     rig.Set("Debris", 1.0f);
-    // Warm frames make what is made on first use, the warm-ups on their
-    // fixed schedule (the stabiliser, the debris programs, the frame's
-    // variant, then its first use); the counted one is steady.
-    rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+    // Warm frames make what is made on first use and take every start-up
+    // step (the readiness grants them all on the first quiet frame); the
+    // counted one is steady.
+    rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
     for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(rig.Render(card, frame / 30.0), FF_SUCCESS);
     std::map<std::string, int> questions;
     {

@@ -134,7 +134,7 @@ int CompareTable() {
     if (!keeper.Ok() || !variant.Ok() || !full.Ok()) return -1;
     full.Effect().MainVariantPrograms().SetEnabled(false);
     // Every frame with its variant, also while the variant is cold.
-    variant.Effect().SetWarmUps(FXBase::WarmUps::Off);
+    variant.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Off);
     for (const auto& [name, value] : s.values) {
       variant.Set(name, value);
       full.Set(name, value);
@@ -181,9 +181,9 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
 
 // A short show: moves into the relief, the motion reveal, debris and a
 // reduced render scale. With programs compiled ahead (the first frame draws
-// the full program, the first quiet frame the stabiliser and the history
-// program, the next quiet frame the debris programs; a move's cold variant is
-// drawn by the full program and warmed on a later quiet frame),
+// its own variant, the quiet frames after it the full program, the blit, the
+// stabiliser, the history program and the debris programs; a move's cold
+// variant is drawn by the full program and warmed on a later quiet frame),
 // every frame equals the one drawn with each program compiled on first use.
 // Returns the number of failed checks, with the reasons on standard error.
 int CompiledAheadShow() {
@@ -212,7 +212,7 @@ int CompiledAheadShow() {
   {
     DirectRig onFirstUse(kWidth, kHeight);
     if (!onFirstUse.Ok()) return 1;
-    onFirstUse.Effect().SetWarmUps(FXBase::WarmUps::Off);
+    onFirstUse.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Off);
     play(onFirstUse, [&](int, int) { expected.push_back(onFirstUse.Output()); });
     // Compiled on first use, the compositing was that of the material's shape.
     if (onFirstUse.Effect().Debris().ShapeProgramsDrawn() == 0) {
@@ -222,7 +222,7 @@ int CompiledAheadShow() {
   }
   DirectRig rig(kWidth, kHeight);
   if (!rig.Ok()) return 1;
-  rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+  rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
   int failures = 0, frame = 0;
   const auto check = [&](bool ok, const char* what) {
     if (ok) return;
@@ -233,15 +233,14 @@ int CompiledAheadShow() {
   play(rig, [&](int step, int i) {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
-    // The stabiliser is drawn ahead on the first quiet frame, the debris
-    // programs on the next one (a move's first frame is not quiet).
-    if (step == 0 && i == 1) check(!rig.Effect().Debris().ProgramsReady(), "debris built early");
-    if (step == 1 && i == 1) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
-    // The full program draws the first frame and stands in for every variant:
-    // no variant is built beside it.
+    // The first frame draws its own variant, not the full program; the first
+    // quiet frame takes every step due (debris too: nothing moved on it).
     if (step == 0 && i == 0)
-      check(!rig.Effect().MainVariantPrograms().Started(rig.Effect().MainFeaturesForFrame()),
-            "a variant built on the first frame");
+      check(rig.Effect().MainVariantPrograms().Warm(rig.Effect().MainFeaturesForFrame()) !=
+                nullptr,
+            "the first frame's variant not drawn");
+    if (step == 0 && i == 0) check(!rig.Effect().Debris().ProgramsReady(), "debris built early");
+    if (step == 0 && i == 1) check(rig.Effect().Debris().ProgramsReady(), "debris not built");
     // Switched on after the first frame, debris draws with the compositing of
     // every shape, drawn then, not with a shape's that would compile now.
     if (step == 3)
@@ -250,8 +249,6 @@ int CompiledAheadShow() {
       check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr,
             "variant drawn on the move");
     if (step == 1 && i == 1)
-      check(rig.Effect().MainVariantPrograms().Warm(relief) == nullptr, "variant warmed with debris");
-    if (step == 1 && i == 2)
       check(rig.Effect().MainVariantPrograms().Warm(relief) != nullptr, "variant not warmed");
     ++frame;
   });
@@ -323,12 +320,12 @@ int DebrisFromTheFirstFrame() {
   {
     DirectRig onFirstUse(kWidth, kHeight);
     if (!onFirstUse.Ok()) return 1;
-    onFirstUse.Effect().SetWarmUps(FXBase::WarmUps::Off);
+    onFirstUse.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Off);
     play(onFirstUse, &expected, &openingFirstUse, &endFirstUse);
   }
   DirectRig rig(kWidth, kHeight);
   if (!rig.Ok()) return 1;
-  rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+  rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
   play(rig, &ahead, &openingAhead, &endAhead);
   int failures = 0;
   for (int frame = 0; frame < kShowFrames; ++frame)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/streak/KALO_Streak.h"
+#include "gl/GL.h"
 #include "support/GLNames.h"
 #include "support/GLTestContext.h"
 #include "support/PluginFixture.h"
@@ -55,6 +56,73 @@ TEST_F(StreakGLSetUp, TearDownAfterFramesLeavesNoGLObject) {
     // The host's own input texture and framebuffer go with the rig.
   }
   EXPECT_EQ(GLNames::Live().DifferencesFrom(before), std::vector<std::string>{});
+}
+
+// What a host had bound when it called set-up: a texture on each of units
+// 0-3, its own vertex array and array buffer, another unit active and its own
+// program current. Set-up makes textures, buffers and a vertex array and draws
+// the programs once; the host must find its bindings as it left them, for a
+// first instance and for a second one in the same context.
+struct HostBindings {
+  GLuint textures[4] = {};
+  GLuint vertexArray = 0, buffer = 0;
+
+  HostBindings() {
+    glGenTextures(4, textures);
+    for (int unit = 0; unit < 4; ++unit) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+      glBindTexture(GL_TEXTURE_2D, textures[unit]);
+    }
+    glActiveTexture(GL_TEXTURE2);
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  }
+  ~HostBindings() {
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(4, textures);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  std::vector<std::string> Changed() const {
+    std::vector<std::string> changed;
+    const auto expect = [&](GLenum name, GLint value, const std::string& what) {
+      GLint now = 0;
+      glGetIntegerv(name, &now);
+      if (now != value) changed.push_back(what + " " + std::to_string(now));
+    };
+    expect(GL_ACTIVE_TEXTURE, GL_TEXTURE2, "active unit");
+    for (int unit = 0; unit < 4; ++unit) {
+      glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+      expect(GL_TEXTURE_BINDING_2D, static_cast<GLint>(textures[unit]),
+             "texture on unit " + std::to_string(unit));
+    }
+    glActiveTexture(GL_TEXTURE2);
+    expect(GL_VERTEX_ARRAY_BINDING, static_cast<GLint>(vertexArray), "vertex array");
+    expect(GL_ARRAY_BUFFER_BINDING, static_cast<GLint>(buffer), "array buffer");
+    return changed;
+  }
+};
+
+TEST_F(StreakGLSetUp, GivesTheHostsBindingsBack) {
+  const FFGLViewportStruct viewport{0, 0, 64, 36};
+  KALO_Streak first, second;
+  {
+    HostBindings host;
+    ASSERT_EQ(first.InitGL(&viewport), FF_SUCCESS);
+    EXPECT_EQ(host.Changed(), std::vector<std::string>{}) << "first instance";
+  }
+  {
+    HostBindings host;
+    ASSERT_EQ(second.InitGL(&viewport), FF_SUCCESS);
+    EXPECT_EQ(host.Changed(), std::vector<std::string>{}) << "second instance";
+  }
+  second.DeInitGL();
+  first.DeInitGL();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Small stand-ins for drawing a program once off-screen in the driver state of
-// its real draws, so that the driver compiles its machine code on a quiet
-// frame instead of on the frame that first needs it: a scratch RGBA8 target
+// Small inputs for drawing a program once off-screen in the driver state of
+// its real draws, so that the driver compiles its machine code on a frame
+// of the readiness's choosing instead of on the frame that first needs it: a scratch RGBA8 target
 // to draw into, and placeholder textures of the formats the main program's
 // optional fields have. Bound on a unit whose field is absent this frame, a
 // placeholder keeps the program's sampler state the same with the field on
@@ -11,7 +11,7 @@
 
 namespace orvo::fx {
 
-class WarmUpTargets {
+class FirstDrawInputs {
  public:
   // Makes the three targets once, cleared to transparent black; false when
   // GL cannot (nothing is warmed then, and absent fields stay unbound).

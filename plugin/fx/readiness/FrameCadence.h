@@ -1,7 +1,10 @@
-// How a host calls an instance's frames: what a frame call costs, and the
-// room the host leaves between calls, i.e. how long its thread was idle from
-// the end of one call to the start of the next. Work that fits in that room,
-// done inside a frame, still ends the frame before the host wants the next.
+// How a host calls frames: what a frame call costs, and the room the host
+// leaves between calls, i.e. how long its thread was idle from the end of one
+// call to the start of the next. Work that fits in that room, done inside a
+// frame, still ends the frame before the host wants the next. An instance
+// keeps its own record for what its frames cost; the room is recorded per
+// thread (`ThreadCadence`), over the frames of every instance the thread
+// draws, since another instance's frame is no idle time.
 #pragma once
 
 #include <array>
@@ -25,8 +28,6 @@ class FrameCadence {
   // were seen.
   double RoomMs() const;
   double FrameMs() const;
-  // The last frame call, in ms; 0 before the first ended.
-  double LastFrameMs() const;
 
   static constexpr std::size_t kKept = 3;
 
@@ -40,5 +41,8 @@ class FrameCadence {
   std::size_t gaps_ = 0;
   std::size_t frames_ = 0;
 };
+
+// The record of the calling thread's frame calls, of every instance.
+FrameCadence& ThreadCadence();
 
 }  // namespace orvo::fx

@@ -1,6 +1,9 @@
-#include "fx/FrameCadence.h"
+#include "fx/readiness/FrameCadence.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace orvo::fx {
 namespace {
@@ -34,8 +37,14 @@ double FrameCadence::FrameMs() const {
   return frames_ < kKept ? 0.0 : *std::min_element(framesMs_.begin(), framesMs_.end());
 }
 
-double FrameCadence::LastFrameMs() const {
-  return frames_ == 0 ? 0.0 : framesMs_[(frames_ - 1) % kKept];
+// Frames run one at a time under the dispatch's lock; the map has its own for
+// the tools that drive the framework without it. A thread that ends leaves a
+// few bytes behind.
+FrameCadence& ThreadCadence() {
+  static std::mutex mutex;
+  static std::map<std::thread::id, FrameCadence> cadences;
+  std::lock_guard<std::mutex> lock(mutex);
+  return cadences[std::this_thread::get_id()];
 }
 
 }  // namespace orvo::fx

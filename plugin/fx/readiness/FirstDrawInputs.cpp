@@ -1,4 +1,4 @@
-#include "fx/WarmUpTargets.h"
+#include "fx/readiness/FirstDrawInputs.h"
 
 #include <initializer_list>
 
@@ -8,7 +8,7 @@
 namespace orvo::fx {
 namespace {
 // Not a power of two in either direction, as the frame-sized and field-sized
-// textures they stand in for usually are (the driver's code depends on it).
+// textures whose place they take usually are (the driver's code depends on it).
 constexpr int kPlaceholderSize = 3;
 
 void Clear(const gl::RenderTarget& target) {
@@ -22,7 +22,7 @@ void Clear(const gl::RenderTarget& target) {
 }
 }  // namespace
 
-bool WarmUpTargets::Ensure() {
+bool FirstDrawInputs::Ensure() {
   if (Ready()) return true;
   if (failed_) return false;
   const bool ok = scratch_.Create(kPlaceholderSize, kPlaceholderSize, GL_RGBA8) &&
@@ -37,7 +37,7 @@ bool WarmUpTargets::Ensure() {
   return true;
 }
 
-void WarmUpTargets::Release() {
+void FirstDrawInputs::Release() {
   scratch_.Release();
   colour_.Release();
   field_.Release();
