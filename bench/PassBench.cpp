@@ -120,17 +120,16 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
     return !variants.Enabled() || variants.Warm(rig.Effect().MainFeaturesForFrame()) != nullptr;
   };
   // The rows time the steady frame, so once the host's opening frames are
-  // over a variant still cold is warmed on the next quiet frame, whatever
-  // the cost rule would wait for (it counts the frame call's own time, which
-  // is short where the driver draws asynchronously).
+  // over every start-up step still due is taken at once, whatever the
+  // budget would spread it over.
   const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames;
   for (; frame < warm || (!variantWarm() && frame < warm + kMostStandInFrames); ++frame) {
-    if (frame == warm) rig.Effect().SetWarmUps(FXBase::WarmUps::Always);
+    if (frame == warm) rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;
     if (roofline && roofline->Ok()) roofline->Draw(rig.Effect().LastFrame().input.Handle);
   }
-  rig.Effect().SetWarmUps(FXBase::WarmUps::Measured);
+  rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Measured);
   double mainSum = 0.0, fieldsSum = 0.0, preSum = 0.0, rooflineSum = 0.0, frameSum = 0.0;
   for (auto _ : state) {
     rig.Upload(ClipTime(frame));
