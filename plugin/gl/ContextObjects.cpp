@@ -38,6 +38,22 @@ std::mutex& RecordsMutex() {
 std::map<void*, ContextRecord>* records = nullptr;
 std::uint64_t lastGeneration = 0;
 
+// Names still waiting when the library is unloaded belong to contexts that
+// died or were never current again: nobody can delete them any more, so they
+// are forgotten with their records. No GL or platform call is safe this late
+// (the host's GL libraries may be finalised already), and no host call runs
+// during an unload, so neither the lock nor the tokens' fences are touched.
+struct RecordsAtUnload {
+  ~RecordsAtUnload() {
+    if (!records) return;
+    for (auto& entry : *records)
+      for (WaitingName& w : entry.second.waiting)
+        if (w.group) w.group->Forget();
+    delete records;
+    records = nullptr;
+  }
+} recordsAtUnload;
+
 void DeleteNow(ContainerKind kind, GLuint name) {
   if (!MayDeleteHere()) return;
   switch (kind) {

@@ -19,7 +19,7 @@ std::shared_ptr<ShareToken> ShareToken::Make() {
 }
 
 ShareToken::~ShareToken() {
-  if (MayDeleteHere() && VisibleHere()) glDeleteSync(static_cast<GLsync>(sync_));
+  if (sync_ && MayDeleteHere() && VisibleHere()) glDeleteSync(static_cast<GLsync>(sync_));
 }
 
 bool ShareToken::VisibleHere() const {

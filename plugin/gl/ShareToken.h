@@ -21,6 +21,8 @@ class ShareToken {
 
   // A context is current and belongs to the token's share group.
   bool VisibleHere() const;
+  // Lets the fence go without a GL call (the library is being unloaded).
+  void Forget() { sync_ = nullptr; }
 
  private:
   explicit ShareToken(void* sync) : sync_(sync) {}
