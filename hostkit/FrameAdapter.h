@@ -17,8 +17,9 @@ namespace hostkit {
 
 enum class HostAlpha { Straight, Premultiplied };
 
-// How a host keeps its frames: GStreamer's GL memory, frei0r's and OBS's
-// frames hold the top row at GL row 0 with straight alpha.
+// How a host keeps its frames: GStreamer's GL memory and frei0r's frames
+// hold the top row at GL row 0 with straight alpha; the OBS filter hands over
+// OBS's premultiplied picture already flipped by OBS's own drawing.
 struct HostConvention {
   RowOrder rows = RowOrder::TopDown;
   HostAlpha alpha = HostAlpha::Straight;

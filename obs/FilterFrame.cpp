@@ -1,8 +1,9 @@
 // The frame inside OBS: the input as OBS's filter path draws it (flipped into
-// the plugin's row order) -> plugin -> its output drawn back as OBS draws a
-// filter's texture. OBS's pictures are premultiplied, as the plugin's are, so
-// no pass changes the alpha convention. Every GL call of the plugin runs
-// between a save and a restore of the GL state.
+// the plugin's row order) -> plugin, through hostkit's frame adapter -> its
+// output drawn back as OBS draws a filter's texture. OBS's pictures are
+// premultiplied, as the plugin's are, so no pass changes the alpha convention.
+// Every GL call of the plugin runs between a save and a restore of the GL
+// state.
 #include "FilterFrame.h"
 
 #include <GL/glew.h>
@@ -11,7 +12,6 @@
 #include <utility>
 
 #include "ContextCheck.h"
-#include "FFValues.h"
 #include "GLContext.h"
 #include "GLStateSnapshot.h"
 #include "LogSubject.h"
@@ -23,16 +23,17 @@ using hostkit::GLStateGuard;
 using State = hostkit::GLStateSnapshot;
 
 // Only what OBS caches and a call may leave changed is read and restored.
-// Around the plugin: it restores framebuffers, viewport, switches, masks and
-// samplers itself (its GL state contract) but ends with its own program,
-// vertex array, active unit, unit textures and array buffer; the filter sets
-// the viewport and the sRGB switch for it.
-constexpr unsigned kAroundPluginFrame = State::kProgram | State::kVertexArray |
-                                        State::kActiveTexture | State::kUnitTextures |
-                                        State::kArrayBuffer | State::kViewport |
-                                        State::kPassSwitches;
-// Set-up, resize and tear-down make and delete targets as well.
-constexpr unsigned kAroundPluginSetUp = kAroundPluginFrame | State::kFramebuffers;
+// Around set-up, resize and tear-down, which make and delete targets: the
+// bindings the plugin may leave as its own (framebuffers, program, vertex
+// array, active unit, unit textures, array buffer), the viewport and the pass
+// switches; it restores masks and samplers itself (its GL state contract).
+constexpr unsigned kAroundPluginSetUp = State::kFramebuffers | State::kProgram |
+                                        State::kVertexArray | State::kActiveTexture |
+                                        State::kUnitTextures | State::kArrayBuffer |
+                                        State::kViewport | State::kPassSwitches;
+// Around a frame the adapter draws through a framebuffer of its own and
+// leaves blending off as well; the filter sets the sRGB switch for it.
+constexpr unsigned kAroundPluginFrame = kAroundPluginSetUp | State::kTestSwitches;
 
 GLuint TextureName(gs_texrender_t* texrender) {
   gs_texture_t* texture = gs_texrender_get_texture(texrender);
@@ -55,6 +56,7 @@ FilterFrame::~FilterFrame() {
     // find its bindings as it left them.
     GLStateGuard guard(kAroundPluginSetUp);
     instance_.reset();
+    adapter_.Release();
     while (glGetError() != GL_NO_ERROR) {
     }
   }
@@ -91,6 +93,11 @@ bool FilterFrame::Prepare(std::uint64_t frame, uint32_t width, uint32_t height) 
     std::shared_ptr<const LoadedPlugin> plugin = SharedPlugin(&error);
     if (!plugin) {
       Stop("the plugin could not be loaded: " + error);
+      return false;
+    }
+    // Converting nothing, it compiles nothing either.
+    if (!adapter_.Create(&error)) {
+      Stop(error);
       return false;
     }
     plugin_ = std::move(plugin);
@@ -152,17 +159,15 @@ bool FilterFrame::TakeInput(uint32_t width, uint32_t height) {
 }
 
 bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
+  // OBS's target makes the output texture at the frame's size; the adapter
+  // clears it and has the plugin draw into it.
   gs_texrender_reset(output_);
   if (!gs_texrender_begin(output_, width, height)) return false;
-  ClearTarget();
-  FFUInt32 result = FF_FAIL;
+  bool drawn = false;
   {
     GLStateGuard guard(kAroundPluginFrame);
     // The target is sRGB-format; the plugin's values are stored as they are.
     glDisable(GL_FRAMEBUFFER_SRGB);
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
-    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     const GLuint input = TextureName(pluginIn_);
     // Sampled as FFGL hosts hand textures over: linear, clamped at the edges.
     // OBS sets a texture's filtering only when it draws with it, which it
@@ -173,16 +178,12 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    FFGLTextureStruct texture{width, height, width, height, input};
-    FFGLTextureStruct* inputs[1] = {&texture};
-    ProcessOpenGLStruct frame{1, inputs, static_cast<FFUInt32>(framebuffer)};
-    result = instance_->Call(FF_PROCESS_OPENGL, hostkit::MixedFromPointer(&frame)).UIntValue;
-    // An error the plugin left must not land in OBS's next check.
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    drawn = adapter_.Process(*instance_, {input, w, h}, {TextureName(output_), w, h}).Succeeded();
   }
   gs_texrender_end(output_);
-  return result == FF_SUCCESS;
+  return drawn;
 }
 
 void FilterFrame::DrawOutput(uint32_t width, uint32_t height) {

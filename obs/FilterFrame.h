@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameAdapter.h"
 #include "Instance.h"
 #include "PluginSource.h"
 
@@ -59,6 +60,10 @@ class FilterFrame {
   bool valuesPending_ = false;
   std::shared_ptr<const LoadedPlugin> plugin_;  // keeps the library loaded while instance_ lives
   std::unique_ptr<hostkit::Instance> instance_;
+  // The plugin's input and output are kept in its own convention (OBS's
+  // premultiplied picture, flipped on the way in and out by OBS's drawing),
+  // so the adapter converts nothing.
+  hostkit::FrameAdapter adapter_{{hostkit::RowOrder::BottomUp, hostkit::HostAlpha::Premultiplied}};
   // The plugin's input: plain RGBA8, premultiplied as OBS holds it, bottom
   // row first.
   gs_texrender_t* pluginIn_ = nullptr;
