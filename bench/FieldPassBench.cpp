@@ -14,7 +14,7 @@
 #include "fields/FieldProgramTexts.h"
 #include "fields/PhysicsFramebuffers.h"
 #include "fields/TargetPair.h"
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 #include "gl/SamplerUnits.h"
 #include "orvo_core_texts.h"
 

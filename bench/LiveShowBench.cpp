@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
   hostkit::Instance& p = *a.instance;
   // The start-up frame by frame: instantiation, frames 1-10, then frames
   // until 80, whose last 20 give the steady frame every call is measured by
-  // (a cold variant may be warmed late: the frames before may be its stand-in's).
+  // (a cold variant may be warmed late: the frames before it draw the full program).
   constexpr int kStartUpFrames = 10, kOpeningFrames = 80, kSteadyFrom = 60;
   std::vector<double> opening;
   for (int i = 0; i < kOpeningFrames; ++i)

@@ -16,7 +16,7 @@
 
 #include "BenchRig.h"
 #include "bench_frame_texts.h"
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 #include "fx/MainVariants.h"
 #include "gl/RenderTarget.h"
 #include "gl/ScopedBindings.h"
@@ -37,7 +37,7 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 double ClipTime(long frame) { return 1.0 + static_cast<double>(frame) / 30.0; }
 
 constexpr int kWarmFrames = 3;  // fields warm
-constexpr int kMostStandInFrames = 60;
+constexpr int kMostColdVariantFrames = 60;
 constexpr int kDebrisWarm = 6;  // pieces born and flying
 
 // The roofline pass: kRooflineFS over the frame, reading the given input
@@ -123,7 +123,7 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
   // over every start-up step still due is taken at once, whatever the
   // budget would spread it over.
   const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames;
-  for (; frame < warm || (!variantWarm() && frame < warm + kMostStandInFrames); ++frame) {
+  for (; frame < warm || (!variantWarm() && frame < warm + kMostColdVariantFrames); ++frame) {
     if (frame == warm) rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;

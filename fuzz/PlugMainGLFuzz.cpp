@@ -50,7 +50,7 @@ bool FullSetting() {
 }
 
 // An instance set up as a host would and played through its opening frames
-// (the first frame, then the quiet frames that draw the other programs a
+// (the first frame, then the frames that draw ahead the other programs a
 // move can need), kept for the run.
 void KeepWarmInstance(const orvo::fuzz::HostSide& side) {
   FFGLViewportStruct viewport{0, 0, kW, kH};

@@ -10,7 +10,7 @@
 
 #include "debris/DebrisSystem.h"
 #include "fields/AnalysisFields.h"
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 #include "fx/FrameParams.h"
 #include "fx/HostGLState.h"
 #include "fx/MainVariants.h"
@@ -20,7 +20,7 @@
 #include "gl/ContextObjects.h"
 #include "fx/readiness/ProgramReadiness.h"
 #include "gl/ShaderProgram.h"
-#include "host/QuickPlugin.h"
+#include "host/PluginLayer.h"
 
 // The values one frame is scheduled with, fixed at its start.
 struct FrameValues {

@@ -3,7 +3,7 @@
 // code at a program's first draw on the drawing thread (llvmpipe) would spend
 // most of the first frame otherwise.
 #include "fx/FXBase.h"
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 #include "fx/HostGLState.h"
 #include "gl/GL.h"
 

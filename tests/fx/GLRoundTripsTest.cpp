@@ -166,7 +166,7 @@ TEST_F(GLRoundTripsTest, AFrameAsksEachPieceOfHostStateOnce) {
     rig.Set("Material", c.material);
     rig.Set("Debris", 1.0f);
     // Warm frames make what is made on first use and take every start-up
-    // step (the readiness grants them all on the first quiet frame); the
+    // step (the readiness grants them all on the first frame that starts no move); the
     // counted one is steady.
     rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
     for (int frame = 0; frame < 5; ++frame) ASSERT_EQ(rig.Render(card, frame / 30.0), FF_SUCCESS);

@@ -181,9 +181,9 @@ TEST_F(MainVariantsTest, EveryVariantDrawsExactlyWhatTheFullProgramDraws) {
 
 // A short show: moves into the relief, the motion reveal, debris and a
 // reduced render scale. With programs compiled ahead (the first frame draws
-// its own variant, the quiet frames after it the full program, the blit, the
+// its own variant, the frames after it that start no move the full program, the blit, the
 // stabiliser, the history program and the debris programs; a move's cold
-// variant is drawn by the full program and warmed on a later quiet frame),
+// variant is drawn by the full program and warmed on a later such frame),
 // every frame equals the one drawn with each program compiled on first use.
 // Returns the number of failed checks, with the reasons on standard error.
 int CompiledAheadShow() {
@@ -234,7 +234,7 @@ int CompiledAheadShow() {
     check(SameBytes(rig.Output(), expected[static_cast<std::size_t>(frame)], "ahead", frame),
           "differs from the frame compiled on first use");
     // The first frame draws its own variant, not the full program; the first
-    // quiet frame takes every step due (debris too: nothing moved on it).
+    // frame that starts no move takes every step due (debris too: nothing moved on it).
     if (step == 0 && i == 0)
       check(rig.Effect().MainVariantPrograms().Warm(rig.Effect().MainFeaturesForFrame()) !=
                 nullptr,

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 #include "fx/SharedTargetRegistry.h"
 #include "gl/GL.h"
 #include "gl/ProgramCache.h"

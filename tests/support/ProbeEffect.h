@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gl/RenderTarget.h"
-#include "host/QuickPlugin.h"
+#include "host/PluginLayer.h"
 
 namespace orvo::test {
 

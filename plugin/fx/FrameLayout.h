@@ -1,5 +1,5 @@
-// The pure decisions of the frame schedule: field size, render scale, render
-// size, output path. Kept apart from GL so that they can be checked alone.
+// The frame's layout, decided apart from GL: field size, render scale, render
+// size, output path; checked alone in the tests.
 #pragma once
 
 namespace orvo::fx {

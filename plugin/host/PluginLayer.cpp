@@ -1,4 +1,4 @@
-#include "host/QuickPlugin.h"
+#include "host/PluginLayer.h"
 
 #include <cmath>
 #include <cstdio>

@@ -4,14 +4,14 @@
 
 #include <limits>
 
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 
 namespace orvo::test {
 namespace {
 
 using fx::OutputPath;
 
-TEST(FrameDecisions, FieldHeightFollowsTheViewportAspect) {
+TEST(FrameLayout, FieldHeightFollowsTheViewportAspect) {
   struct Case {
     unsigned w, h;
     int fieldH;
@@ -29,13 +29,13 @@ TEST(FrameDecisions, FieldHeightFollowsTheViewportAspect) {
 
 // 480 x 4294967295 / 1 is far past an int: the height stops at the largest
 // field instead of overflowing (the sanitizer run traps the conversion).
-TEST(FrameDecisions, FieldHeightOfAnExtremelyTallViewportSaturates) {
+TEST(FrameLayout, FieldHeightOfAnExtremelyTallViewportSaturates) {
   for (unsigned w : {1u, 2u, 64u})
     EXPECT_EQ(fx::FieldHeightFor(w, 0xFFFFFFFFu), fx::kMaxFieldHeight) << w;
   EXPECT_EQ(fx::FieldHeightFor(0xFFFFFFFFu, 0xFFFFFFFFu), 480);
 }
 
-TEST(FrameDecisions, RenderScaleAndSize) {
+TEST(FrameLayout, RenderScaleAndSize) {
   struct Case {
     const char* name;
     bool hasParam;
@@ -64,7 +64,7 @@ TEST(FrameDecisions, RenderScaleAndSize) {
   }
 }
 
-TEST(FrameDecisions, OutputPath) {
+TEST(FrameLayout, OutputPath) {
   struct Case {
     const char* name;
     float material, debris;

@@ -1,4 +1,4 @@
-#include "fx/FrameDecisions.h"
+#include "fx/FrameLayout.h"
 
 #include <algorithm>
 #include <cmath>
