@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "media/DemoClip.h"
+#include "support/DemoClipFile.h"
 #include "support/Sanitizers.h"
 #include "HostProcess.h"
 #include "Hostkit.h"
@@ -110,15 +110,7 @@ class HostPrograms : public ::testing::Test {
     setenv("FREI0R_PATH", ORVO_FREI0R_FOLDER, 1);
     // A registry of GStreamer's own for these runs, scanned with this FREI0R_PATH.
     setenv("GST_REGISTRY", (*folder_ + "/gst-registry.bin").c_str(), 1);
-    // The demo clip, straight RGBA, top row first, as raw frames.
-    orvohost::DemoClip clip(kWidth, kHeight, kFps, static_cast<double>(kFrames) / kFps);
-    std::ofstream raw(Path("demo.rgba"), std::ios::binary);
-    orvohost::Image frame;
-    while (clip.Next(&frame)) {
-      const orvohost::Image straight = orvohost::ToStraight(frame);
-      raw.write(reinterpret_cast<const char*>(straight.rgba.data()),
-                static_cast<std::streamsize>(straight.rgba.size()));
-    }
+    orvo::test::WriteDemoClipRaw(Path("demo.rgba"), kWidth, kHeight, kFps, kFrames);
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(*folder_);

@@ -18,7 +18,7 @@
 
 #include "Hostkit.h"
 #include "HostProcess.h"
-#include "media/DemoClip.h"
+#include "support/DemoClipFile.h"
 #include "support/Sanitizers.h"
 
 namespace {
@@ -74,15 +74,7 @@ class GStreamerElements : public ::testing::Test {
     setenv("FREI0R_PATH", ORVO_FREI0R_FOLDER, 1);
     // A registry of GStreamer's own for these runs, scanned with these paths.
     setenv("GST_REGISTRY", (*folder_ + "/gst-registry.bin").c_str(), 1);
-    // The demo clip (a keyed figure that throws debris), straight RGBA, top row first.
-    orvohost::DemoClip clip(kWidth, kHeight, kFps, static_cast<double>(kFrames) / kFps);
-    std::ofstream raw(Path("demo.rgba"), std::ios::binary);
-    orvohost::Image frame;
-    while (clip.Next(&frame)) {
-      const orvohost::Image straight = orvohost::ToStraight(frame);
-      raw.write(reinterpret_cast<const char*>(straight.rgba.data()),
-                static_cast<std::streamsize>(straight.rgba.size()));
-    }
+    orvo::test::WriteDemoClipRaw(Path("demo.rgba"), kWidth, kHeight, kFps, kFrames);
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(*folder_);
