@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kCount = sizeof kProperties / sizeof kProperties[0];
 
 // Registered once per process and never freed, as GLib requires of the values.
-GType OptionEnumType(const PropertySpec& spec) {
+GType OptionEnumType(const PropertyEntry& spec) {
   if (const GType known = g_type_from_name(spec.enumTypeName)) return known;
   auto* values = new GEnumValue[spec.optionCount + 1]();
   for (int i = 0; i < spec.optionCount; ++i)
@@ -20,7 +20,7 @@ GType OptionEnumType(const PropertySpec& spec) {
   return g_enum_register_static(spec.enumTypeName, values);
 }
 
-int OptionIndex(const PropertySpec& spec, float value) {
+int OptionIndex(const PropertyEntry& spec, float value) {
   for (int i = 0; i < spec.optionCount; ++i)
     if (spec.options[i].value == value) return i;
   return 0;
@@ -30,7 +30,7 @@ int OptionIndex(const PropertySpec& spec, float value) {
 
 std::size_t PropertyCount() { return kCount; }
 
-const PropertySpec* SpecFor(guint id) {
+const PropertyEntry* SpecFor(guint id) {
   return id >= 1 && id <= kCount ? &kProperties[id - 1] : nullptr;
 }
 
@@ -38,7 +38,7 @@ void InstallProperties(GObjectClass* klass) {
   const auto flags = static_cast<GParamFlags>(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS |
                                               GST_PARAM_CONTROLLABLE);
   for (std::size_t i = 0; i < kCount; ++i) {
-    const PropertySpec& spec = kProperties[i];
+    const PropertyEntry& spec = kProperties[i];
     GParamSpec* pspec = nullptr;
     switch (spec.kind) {
       case PropertyKind::Number:
@@ -63,7 +63,7 @@ ParameterValues::ParameterValues() : values_(kCount), changed_(kCount, false) {
 }
 
 void ParameterValues::Set(guint id, const GValue* value) {
-  const PropertySpec* spec = SpecFor(id);
+  const PropertyEntry* spec = SpecFor(id);
   if (!spec) return;
   float ffgl = 0.0f;
   switch (spec->kind) {
@@ -87,7 +87,7 @@ void ParameterValues::Set(guint id, const GValue* value) {
 }
 
 void ParameterValues::Get(guint id, GValue* value) const {
-  const PropertySpec* spec = SpecFor(id);
+  const PropertyEntry* spec = SpecFor(id);
   if (!spec) return;
   std::lock_guard<std::mutex> lock(mutex_);
   const float ffgl = values_[id - 1];

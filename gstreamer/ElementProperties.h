@@ -10,14 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "PropertySpec.h"
+#include "PropertyEntry.h"
 
 namespace orvo::gst {
 
 // Property ids 1..count, in the table's order.
 void InstallProperties(GObjectClass* klass);
 // The table row of property `id`; null for an id that is none of them.
-const PropertySpec* SpecFor(guint id);
+const PropertyEntry* SpecFor(guint id);
 std::size_t PropertyCount();
 
 // The values one element holds, set from any thread (the application's, the

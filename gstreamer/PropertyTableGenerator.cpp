@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
   std::ofstream out(argv[2]);
   out << "// Generated at build time from the catalogue of " << plugin->Info().name
       << " by orvo-gst-property-table: edit the plugin, not this file.\n"
-      << "#pragma once\n\n#include \"PropertySpec.h\"\n\nnamespace orvo::gst {\n\n"
-      << options.str() << "\ninline constexpr PropertySpec kProperties[] = {\n"
+      << "#pragma once\n\n#include \"PropertyEntry.h\"\n\nnamespace orvo::gst {\n\n"
+      << options.str() << "\ninline constexpr PropertyEntry kProperties[] = {\n"
       << rows.str() << "};\n\n}  // namespace orvo::gst\n";
   return out ? 0 : 1;
 }

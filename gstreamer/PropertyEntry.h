@@ -13,7 +13,7 @@ struct OptionSpec {
   float value;        // the FFGL value that selects it
 };
 
-struct PropertySpec {
+struct PropertyEntry {
   unsigned index;       // the plugin's parameter index
   const char* name;     // the property: the parameter's name, lower case, "_" as "-"
   const char* label;    // the parameter's display name
