@@ -42,7 +42,8 @@ bool FrameImages::Render(hostkit::Instance& instance, const std::uint32_t* in,
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, in);
   glBindTexture(GL_TEXTURE_2D, 0);
   const hostkit::FrameReport report = adapter_.Process(
-      instance, {upload_.Get(), width_, height_}, {download_.Get(), width_, height_});
+      instance, {upload_.Get(), width_, height_}, {download_.Get(), width_, height_},
+      hostkit::ModuleFrameOptions());
   // A failed frame leaves the host's buffer alone: an in-place host's
   // output is its input, which then goes on unchanged.
   if (!report.Succeeded()) return false;

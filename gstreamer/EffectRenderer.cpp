@@ -59,7 +59,8 @@ bool EffectRenderer::Render(unsigned input, unsigned output, int width, int heig
   for (const auto& [index, value] : values_.TakeChanges()) instance_->SetParameter(index, value);
   instance_->SetTime(seconds);
   const hostkit::FrameReport report =
-      adapter_.Process(*instance_, {input, width, height}, {output, width, height});
+      adapter_.Process(*instance_, {input, width, height}, {output, width, height},
+                       hostkit::ModuleFrameOptions());
   if (!report.Succeeded()) {
     *error = "the plugin refused a " + std::to_string(width) + "x" + std::to_string(height) +
              " frame";

@@ -222,7 +222,7 @@ FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, unsigned fram
   // Errors that are the host's own must not be blamed on the plugin.
   while (options.drainHostErrors && glGetError() != GL_NO_ERROR) {
   }
-  report.before = GLStateSnapshot::Capture();
+  if (options.reportState) report.before = GLStateSnapshot::Capture();
 
   FFGLTextureStruct inputCopy{};
   FFGLTextureStruct* inputs[1] = {&inputCopy};
@@ -244,8 +244,10 @@ FrameReport Instance::ProcessFrame(const FFGLTextureStruct* input, unsigned fram
   report.glError = glGetError();
   while (glGetError() != GL_NO_ERROR) {
   }
-  report.after = GLStateSnapshot::Capture();
-  report.stateChanges = report.after.DifferencesFrom(report.before);
+  if (options.reportState) {
+    report.after = GLStateSnapshot::Capture();
+    report.stateChanges = report.after.DifferencesFrom(report.before);
+  }
   return report;
 }
 

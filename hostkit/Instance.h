@@ -31,7 +31,18 @@ struct FrameOptions {
   bool drainHostErrors = true;
   // glFinish after the call, so that wallSeconds covers the GPU work too.
   bool finish = false;
+  // Snapshots of the host-visible GL state around the call (before, after,
+  // stateChanges): what a test host checks. A module inside a real host
+  // acts on the answer alone and asks GL nothing it does not need.
+  bool reportState = true;
 };
+
+// The options of a module's frame: no state report.
+inline FrameOptions ModuleFrameOptions() {
+  FrameOptions options;
+  options.reportState = false;
+  return options;
+}
 
 // What one frame call did: the plugin's answer, the GL error it left and the
 // host-visible state it changed.

@@ -180,7 +180,10 @@ bool FilterFrame::CallPlugin(uint32_t width, uint32_t height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    drawn = adapter_.Process(*instance_, {input, w, h}, {TextureName(output_), w, h}).Succeeded();
+    drawn = adapter_
+                .Process(*instance_, {input, w, h}, {TextureName(output_), w, h},
+                         hostkit::ModuleFrameOptions())
+                .Succeeded();
   }
   gs_texrender_end(output_);
   return drawn;

@@ -557,6 +557,17 @@ TEST_F(RidevuFilterTest, MissingPluginPassesThroughWithOneLogLine) {
 
 // Run only by the test below, with a plugin that refuses the first two
 // frames of an instance and fills every later frame with magenta.
+// What the refusing fixture plugin draws once it renders.
+Pixels OpaqueMagenta(std::size_t bytes) {
+  Pixels magenta(bytes);
+  for (std::size_t i = 0; i < magenta.size(); i += 4) {
+    magenta[i] = 255;
+    magenta[i + 2] = 255;
+    magenta[i + 3] = 255;
+  }
+  return magenta;
+}
+
 TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
   obs_data_t* settings = FilterSettings({});
   std::vector<CapturedFrame> frames;
@@ -566,12 +577,7 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedFramesChild) {
   }
   obs_data_release(settings);
   ASSERT_EQ(frames.size(), 5u);
-  Pixels magenta(frames[0].rgba.size());
-  for (std::size_t i = 0; i < magenta.size(); i += 4) {
-    magenta[i] = 255;
-    magenta[i + 2] = 255;
-    magenta[i + 3] = 255;
-  }
+  const Pixels magenta = OpaqueMagenta(frames[0].rgba.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Pixels expected = i < 2 ? FigureFrameAsObsHoldsIt(frames[i].figureIndex) : magenta;
     EXPECT_EQ(CompareExact(frames[i].rgba, expected).worst, 0)
@@ -609,12 +615,7 @@ TEST_F(RidevuFilterTest, DISABLED_RefusedInstantiationsChild) {
   // first two frames.
   EXPECT_EQ(attempts, 4) << "instantiations in 24 frames";
   constexpr std::size_t kFirstRendered = 16;
-  Pixels magenta(frames[0].rgba.size());
-  for (std::size_t i = 0; i < magenta.size(); i += 4) {
-    magenta[i] = 255;
-    magenta[i + 2] = 255;
-    magenta[i + 3] = 255;
-  }
+  const Pixels magenta = OpaqueMagenta(frames[0].rgba.size());
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const Pixels expected =
         i < kFirstRendered ? FigureFrameAsObsHoldsIt(frames[i].figureIndex) : magenta;
