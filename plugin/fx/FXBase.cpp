@@ -112,6 +112,7 @@ FFResult FXBase::Init() {
                                       declarations + preSource_);
   };
   if (!fields_->Init(compileMemories)) return FF_FAIL;
+  passThroughBlend_ = orvo::fx::PassThroughBlendShortensCompiles();
   PrepareAtSetUp();
   return FF_SUCCESS;
 }
@@ -142,7 +143,7 @@ void FXBase::Clean() {
 FFResult FXBase::Render(ProcessOpenGLStruct* frame) {
   // The frame draws the same whatever drawing state the host left set (see
   // HostGLState.h); the host gets it back afterwards.
-  orvo::fx::NeutralHostState neutral;
+  orvo::fx::NeutralHostState neutral(passThroughBlend_);
   // Frames may come in any context that shares objects with the set-up one;
   // framebuffers and vertex arrays are made per context as they are used.
   contexts_.Note();

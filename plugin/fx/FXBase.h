@@ -156,6 +156,8 @@ class FXBase : public ffglqs::Effect {
   bool motionEnabled_ = false;
   bool genericInertia_ = false;
   bool make3D_ = false;
+  // Set up on a driver whose compiles the pass-through blend halves (fx/HostGLState.h).
+  bool passThroughBlend_ = false;
   orvo::fx::MemorySettings memory_;  // the memories the effect opted into
   std::string mainSource_;
   std::string preSource_;

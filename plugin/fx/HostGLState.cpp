@@ -1,6 +1,8 @@
 // Switching the host's drawing state off around a frame and back on after it.
 #include "fx/HostGLState.h"
 
+#include <cstring>
+
 #include "gl/GL.h"
 #include "gl/ScopedBindings.h"
 
@@ -14,9 +16,16 @@ constexpr GLenum kCapabilities[NeutralHostState::kCapabilityCount] = {
     GL_CLIP_DISTANCE0 + 1, GL_CLIP_DISTANCE0 + 2, GL_CLIP_DISTANCE0 + 3, GL_CLIP_DISTANCE0 + 4,
     GL_CLIP_DISTANCE0 + 5, GL_CLIP_DISTANCE0 + 6, GL_CLIP_DISTANCE0 + 7};
 
+constexpr int kBlendIndex = 0;  // GL_BLEND's place in kCapabilities
+
 }  // namespace
 
-NeutralHostState::NeutralHostState() {
+bool PassThroughBlendShortensCompiles() {
+  const GLubyte* renderer = glGetString(GL_RENDERER);
+  return renderer && std::strstr(reinterpret_cast<const char*>(renderer), "llvmpipe");
+}
+
+NeutralHostState::NeutralHostState(bool passThroughBlend) : passThroughBlend_(passThroughBlend) {
   GLint framebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
   host_.drawFramebuffer = static_cast<unsigned>(framebuffer);
@@ -26,9 +35,24 @@ NeutralHostState::NeutralHostState() {
   gl::FramebufferTracking::Begin(host_.drawFramebuffer, host_.readFramebuffer);
 
   for (std::size_t i = 0; i < enabled_.size(); ++i) {
+    if (passThroughBlend_ && i == kBlendIndex) continue;  // per draw buffer, below
     enabled_[i] = glIsEnabled(kCapabilities[i]) == GL_TRUE;
     if (enabled_[i]) glDisable(kCapabilities[i]);
   }
+  if (passThroughBlend_)
+    for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
+      BufferBlend& b = blends_[buffer];
+      b.enabled = glIsEnabledi(GL_BLEND, buffer) == GL_TRUE;
+      glGetIntegeri_v(GL_BLEND_SRC_RGB, buffer, &b.srcRgb);
+      glGetIntegeri_v(GL_BLEND_DST_RGB, buffer, &b.dstRgb);
+      glGetIntegeri_v(GL_BLEND_SRC_ALPHA, buffer, &b.srcAlpha);
+      glGetIntegeri_v(GL_BLEND_DST_ALPHA, buffer, &b.dstAlpha);
+      glGetIntegeri_v(GL_BLEND_EQUATION_RGB, buffer, &b.equationRgb);
+      glGetIntegeri_v(GL_BLEND_EQUATION_ALPHA, buffer, &b.equationAlpha);
+      glEnablei(GL_BLEND, buffer);
+      glBlendFunci(buffer, GL_ONE, GL_ZERO);
+      glBlendEquationi(buffer, GL_FUNC_ADD);
+    }
   for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
     GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleani_v(GL_COLOR_WRITEMASK, buffer, mask);
@@ -61,6 +85,15 @@ NeutralHostState::NeutralHostState() {
 NeutralHostState::~NeutralHostState() {
   for (std::size_t i = 0; i < enabled_.size(); ++i)
     if (enabled_[i]) glEnable(kCapabilities[i]);
+  if (passThroughBlend_)
+    for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
+      const BufferBlend& b = blends_[buffer];
+      glBlendFuncSeparatei(buffer, static_cast<GLenum>(b.srcRgb), static_cast<GLenum>(b.dstRgb),
+                           static_cast<GLenum>(b.srcAlpha), static_cast<GLenum>(b.dstAlpha));
+      glBlendEquationSeparatei(buffer, static_cast<GLenum>(b.equationRgb),
+                               static_cast<GLenum>(b.equationAlpha));
+      if (!b.enabled) glDisablei(GL_BLEND, buffer);
+    }
   if (masksChanged_)
     for (GLuint buffer = 0; buffer < kDrawBuffers; ++buffer) {
       const auto& m = colourMasks_[buffer];

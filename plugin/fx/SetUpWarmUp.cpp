@@ -12,7 +12,7 @@
 // host's switches come back here, its bindings when set-up ends
 // (gl/SetUpBindings.h).
 void FXBase::PrepareAtSetUp() {
-  orvo::fx::NeutralHostState neutral;
+  orvo::fx::NeutralHostState neutral(passThroughBlend_);
   const int fieldHeight = orvo::fx::FieldHeightFor(Viewport().width, Viewport().height);
   if (fields_->EnsureFieldTargets(orvo::fx::kFieldWidth, fieldHeight) && readiness_.Ahead() &&
       !fields_->MaskAndMotionProgramsDrawn())

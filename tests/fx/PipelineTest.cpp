@@ -441,6 +441,10 @@ TEST_F(PipelineTest, HostDrawingStateChangesNothingAndComesBack) {
     odd.beforeCall = [sampler] {
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      // Draw buffer 1 blends otherwise, and not at all.
+      glBlendFuncSeparatei(1, GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ONE);
+      glBlendEquationSeparatei(1, GL_MAX, GL_FUNC_SUBTRACT);
+      glDisablei(GL_BLEND, 1);
       glEnable(GL_SCISSOR_TEST);
       glScissor(5, 5, 10, 10);
       glEnable(GL_CULL_FACE);
@@ -459,6 +463,32 @@ TEST_F(PipelineTest, HostDrawingStateChangesNothingAndComesBack) {
       EXPECT_EQ(report.glError, 0u);
       for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST})
         EXPECT_TRUE(glIsEnabled(cap)) << "the host's capability " << cap << " is back";
+      struct Blend {
+        GLint srcRgb, dstRgb, srcAlpha, dstAlpha, equationRgb, equationAlpha;
+        bool enabled;
+      };
+      const Blend expected[2] = {
+          {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+           GL_FUNC_ADD, GL_FUNC_ADD, true},
+          {GL_DST_COLOR, GL_ZERO, GL_ONE, GL_ONE, GL_MAX, GL_FUNC_SUBTRACT, false}};
+      for (GLuint buffer = 0; buffer < 2; ++buffer) {
+        Blend got{};
+        glGetIntegeri_v(GL_BLEND_SRC_RGB, buffer, &got.srcRgb);
+        glGetIntegeri_v(GL_BLEND_DST_RGB, buffer, &got.dstRgb);
+        glGetIntegeri_v(GL_BLEND_SRC_ALPHA, buffer, &got.srcAlpha);
+        glGetIntegeri_v(GL_BLEND_DST_ALPHA, buffer, &got.dstAlpha);
+        glGetIntegeri_v(GL_BLEND_EQUATION_RGB, buffer, &got.equationRgb);
+        glGetIntegeri_v(GL_BLEND_EQUATION_ALPHA, buffer, &got.equationAlpha);
+        got.enabled = glIsEnabledi(GL_BLEND, buffer) == GL_TRUE;
+        const Blend& e = expected[buffer];
+        EXPECT_EQ(got.srcRgb, e.srcRgb) << "draw buffer " << buffer;
+        EXPECT_EQ(got.dstRgb, e.dstRgb) << "draw buffer " << buffer;
+        EXPECT_EQ(got.srcAlpha, e.srcAlpha) << "draw buffer " << buffer;
+        EXPECT_EQ(got.dstAlpha, e.dstAlpha) << "draw buffer " << buffer;
+        EXPECT_EQ(got.equationRgb, e.equationRgb) << "draw buffer " << buffer;
+        EXPECT_EQ(got.equationAlpha, e.equationAlpha) << "draw buffer " << buffer;
+        EXPECT_EQ(got.enabled, e.enabled) << "draw buffer " << buffer;
+      }
       GLint active = 0;
       glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
       EXPECT_EQ(active, GL_TEXTURE1) << "unit 1 is left active";
@@ -470,6 +500,8 @@ TEST_F(PipelineTest, HostDrawingStateChangesNothingAndComesBack) {
       }
       for (GLenum cap : {GL_BLEND, GL_SCISSOR_TEST, GL_CULL_FACE, GL_DEPTH_TEST, GL_STENCIL_TEST})
         glDisable(cap);
+      glBlendFunc(GL_ONE, GL_ZERO);
+      glBlendEquation(GL_FUNC_ADD);
       for (GLuint unit = 0; unit < 16; ++unit) glBindSampler(unit, 0);
       glActiveTexture(GL_TEXTURE0);
     }
