@@ -1,8 +1,9 @@
 // Program readiness: the one budget rule, the room measured per thread, the
 // order of the start-up steps (everything a frame without debris needs, then
 // debris, never on a frame that changes a parameter), a variant that the full
-// program drew in place of warmed on a later frame without a move, and a second instance of
-// a context that finds every program drawn and draws nothing ahead.
+// program drew in place of warmed later only where its compile fits a late
+// frame, and a second instance of a context that finds every program drawn
+// and draws nothing ahead.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -57,18 +58,21 @@ TEST(FrameCadence, TakesTheShortestOfTheLastGapsAndCalls) {
 TEST(StartUpBudget, AStepFitsWhatIsLeftOfTheCallsBudget) {
   struct Case {
     const char* name;
-    double expected, spent, steady, room;
+    double expected, spent, steady, room, budget;
     bool fits;
   } const cases[] = {
-      {"a small step in a fresh call", 10.0, 5.0, 40.0, 0.0, true},
-      {"up to four steady frames", 100.0, 60.0, 40.0, 0.0, true},
-      {"past them", 101.0, 60.0, 40.0, 0.0, false},
-      {"the host's room adds to it", 140.0, 60.0, 40.0, 40.0, true},
-      {"no steady frame known yet", 1.0, 1.0, 0.0, 0.0, false},
+      {"a small step in a fresh call", 10.0, 5.0, 40.0, 0.0, 4.0, true},
+      {"up to four steady frames", 100.0, 60.0, 40.0, 0.0, 4.0, true},
+      {"past them", 101.0, 60.0, 40.0, 0.0, 4.0, false},
+      {"the host's room adds to it", 140.0, 60.0, 40.0, 40.0, 4.0, true},
+      {"no steady frame known yet", 1.0, 1.0, 0.0, 0.0, 4.0, false},
+      {"after the start-up, up to one and a half", 20.0, 40.0, 40.0, 0.0, 1.5, true},
+      {"after the start-up, past that", 21.0, 40.0, 40.0, 0.0, 1.5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(fx::ProgramReadiness::Fits(c.expected, c.spent, c.steady, c.room), c.fits);
+    EXPECT_EQ(fx::ProgramReadiness::Fits(c.expected, c.spent, c.steady, c.room, c.budget),
+              c.fits);
   }
 }
 
@@ -121,10 +125,13 @@ TEST_F(ProgramReadinessTest, StepsComeInOrderDebrisLastAndNeverOnAMovingFrame) {
   EXPECT_TRUE(rig.Effect().Debris().ProgramsReady());
 }
 
-// A move into a variant not drawn yet draws with the full program; the
-// variant is warmed on a later frame without a move, back to back as a host that
-// renders as fast as it can, in the first and in a second instance.
-TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnALaterFrame) {
+// A move into a variant not drawn yet draws with the full program. After the
+// start-up the variant is warmed only where its first draw fits one and a half
+// steady frames: llvmpipe's compile at these small frames does not, so the
+// full program draws on, frame after frame, in the first and in a second
+// instance; a driver whose compile fits (here: every step taken) warms it on
+// the next frame without a move.
+TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnlyWhereItFitsALateFrame) {
   Host host;
   DirectRig first(48, 27);
   ASSERT_TRUE(first.Ok());
@@ -144,12 +151,15 @@ TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnALaterFrame) {
     ASSERT_EQ(host.Frame(rig), FF_SUCCESS);
     EXPECT_EQ(rig.Effect().MainVariantPrograms().Warm(cases[k].variant), nullptr)
         << "compiled on the move";
-    int took = 0;
-    for (int frame = 1; frame <= 4 && !took; ++frame) {
-      ASSERT_EQ(host.Frame(rig), FF_SUCCESS);
-      if (rig.Effect().MainVariantPrograms().Warm(cases[k].variant)) took = frame;
-    }
-    EXPECT_GT(took, 0) << "never warmed";
+    for (int frame = 0; frame < 6; ++frame) ASSERT_EQ(host.Frame(rig), FF_SUCCESS);
+    EXPECT_TRUE(rig.Effect().Readiness().StartUpOver());
+    EXPECT_EQ(rig.Effect().MainVariantPrograms().Warm(cases[k].variant), nullptr)
+        << "a compile longer than a late frame's budget taken after the start-up";
+    rig.Effect().Readiness().SetMode(Mode::Always);
+    ASSERT_EQ(host.Frame(rig), FF_SUCCESS);
+    EXPECT_NE(rig.Effect().MainVariantPrograms().Warm(cases[k].variant), nullptr)
+        << "not warmed where it fits";
+    rig.Effect().Readiness().SetMode(Mode::Measured);
   }
 }
 

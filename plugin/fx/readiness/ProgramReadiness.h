@@ -6,11 +6,15 @@
 // another instance took is found done and costs nothing here.
 //
 // One rule says how much start-up work a call may take (`Fits`): a step is taken when the call's
-// time so far plus what the step is expected to cost stays within kCallBudgetFrames of the
-// instance's steady frame (known once it drew a few frames without start-up work) plus the room
-// its thread leaves between frame calls; a call's first step is always taken, so that the
-// start-up ends. A step's expected cost is the largest any step of the instance has cost, a guess
-// that errs long.
+// time so far plus what the step is expected to cost stays within a budget of the instance's
+// steady frame (known once it drew a few frames without start-up work) plus the room its thread
+// leaves between frame calls. During the start-up the budget is kCallBudgetFrames and a call's
+// first step is always taken, so that the start-up ends. Once it is over, what is left (the
+// variant a later move made cold) is optional, as the full program draws the same pixels: it is
+// taken only within kLateBudgetFrames, or never (llvmpipe, whose compile is longer than that,
+// keeps drawing the full program in that state rather than freeze a frame of the show). A
+// step's expected cost is the largest first draw any instance of the process has measured, a
+// guess that errs long.
 #pragma once
 
 #include <array>
@@ -38,6 +42,7 @@ class ProgramReadiness {
   // program compiles on the frame that first needs it.
   enum class Mode { Measured, Always, Off };
   static constexpr double kCallBudgetFrames = 4.0;
+  static constexpr double kLateBudgetFrames = 1.5;
 
   void SetMode(Mode mode) { mode_ = mode; }
   Mode GetMode() const { return mode_; }
@@ -64,7 +69,12 @@ class ProgramReadiness {
   void TakeSteps(const std::function<bool(ReadyStep)>& run);
 
   // The one rule (see the header comment); all times in ms.
-  static bool Fits(double expectedMs, double spentMs, double steadyMs, double roomMs);
+  static bool Fits(double expectedMs, double spentMs, double steadyMs, double roomMs,
+                   double budgetFrames = kCallBudgetFrames);
+  // Every step but the cold variant's is done: what follows is optional.
+  bool StartUpOver() const;
+  // The largest first draw measured by any instance of the process, in ms.
+  static double LargestStepMs();
   bool StepDone(ReadyStep step) const { return done_[static_cast<int>(step)]; }
 
   // The variant a frame drew with the full program in its place, to warm.
