@@ -19,19 +19,22 @@ orvo::fx::MainFeatures FXBase::MainFeaturesForFrame() const {
   return m;
 }
 
-// A variant not drawn yet in the context would make the driver compile it on
-// this frame; where the full program has been drawn it draws in its place (the
-// same pixels) and the variant is left to the readiness to warm. Where it has not
-// (an instance's first frame, or compiling ahead off) the frame compiles its
-// own variant: the one main program it needs.
+// A variant another instance of the context has drawn is taken up at once:
+// it compiles nothing. One not drawn yet in the context would make the driver
+// compile it on this frame; where the full program has been drawn it draws in
+// its place (the same pixels) and the variant is left to the readiness. Where
+// it has not (an instance's first frame, or compiling ahead off) the frame
+// compiles its own variant: the one main program it needs.
 orvo::gl::ShaderProgram& FXBase::MainProgramForFrame() {
   const orvo::fx::MainFeatures features = MainFeaturesForFrame();
   orvo::gl::ShaderProgram* variant = mainVariants_.Warm(features);
-  if (!variant && readiness_.Ahead() && shader_.Drawn() && mainVariants_.Cold(features)) {
+  const auto fullText = [this] { return MainFragmentText(); };
+  if (!variant && mainVariants_.DrawnInContext(features, VertexShaderText(), fullText)) {
+    variant = mainVariants_.Program(features, VertexShaderText(), fullText);
+  } else if (!variant && readiness_.Ahead() && shader_.Drawn() && mainVariants_.Cold(features)) {
     readiness_.NoteColdVariant(features);
   } else if (!variant) {
-    variant =
-        mainVariants_.Program(features, VertexShaderText(), [this] { return MainFragmentText(); });
+    variant = mainVariants_.Program(features, VertexShaderText(), fullText);
   }
   orvo::gl::ShaderProgram& program = variant ? *variant : shader_;
   // A parameter the host animates continuously moves every frame; only the

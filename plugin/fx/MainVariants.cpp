@@ -56,6 +56,13 @@ bool MainVariants::Cold(const MainFeatures& features) const {
   return enabled_ && !failed_[index] && !programs_[index].Drawn();
 }
 
+bool MainVariants::DrawnInContext(const MainFeatures& features, const char* vertex,
+                                  const std::function<std::string()>& fullFragment) const {
+  if (!Cold(features)) return false;
+  const std::string fragment = VariantFragment(fullFragment(), features);
+  return gl::ShaderProgram::DrawnInContext(vertex, nullptr, fragment.c_str());
+}
+
 bool MainVariants::Start(const MainFeatures& features, const char* vertex,
                          const std::function<std::string()>& fullFragment) {
   const std::size_t index = features.Index();

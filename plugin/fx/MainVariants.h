@@ -46,6 +46,10 @@ class MainVariants {
   gl::ShaderProgram* Warm(const MainFeatures& features);
   // Whether a variant is worth warming: enabled, not failed, not yet drawn.
   bool Cold(const MainFeatures& features) const;
+  // Whether another instance of the context has drawn the variant, so that
+  // taking it up (Program) costs this frame nothing.
+  bool DrawnInContext(const MainFeatures& features, const char* vertex,
+                      const std::function<std::string()>& fullFragment) const;
   // Starts building the variant without waiting where the driver compiles in
   // parallel; true when a build is under way or done.
   bool Start(const MainFeatures& features, const char* vertex,

@@ -45,6 +45,15 @@ ProgramCacheEntry* ProgramCache::Acquire(void* context, const std::string& key) 
   return nullptr;
 }
 
+bool ProgramCache::DrawnIn(void* context, const std::string& key) {
+  std::lock_guard<std::mutex> lock(CacheMutex());
+  for (const auto& entry : Entries())
+    if (entry->context == context && entry->key == key && entry->drawn &&
+        glIsProgram(entry->program))
+      return true;
+  return false;
+}
+
 ProgramCacheEntry* ProgramCache::Insert(void* context, const std::string& key,
                                         std::uint32_t program) {
   auto entry = std::make_unique<ProgramCacheEntry>();

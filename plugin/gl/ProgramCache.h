@@ -24,6 +24,9 @@ class ProgramCache {
 
   // A live program of this context and key with its count raised, or null.
   static ProgramCacheEntry* Acquire(void* context, const std::string& key);
+  // Whether this context holds a live program of the key that has been drawn;
+  // the count stays as it was.
+  static bool DrawnIn(void* context, const std::string& key);
   // Records a freshly linked program (count 1) and returns its entry.
   static ProgramCacheEntry* Insert(void* context, const std::string& key, std::uint32_t program);
   // Lowers the count; deletes the program and frees the entry at zero.

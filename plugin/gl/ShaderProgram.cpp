@@ -144,6 +144,13 @@ void ShaderProgram::Release() {
 
 bool ShaderProgram::Drawn() const { return cacheEntry_ && cacheEntry_->drawn; }
 
+bool ShaderProgram::DrawnInContext(const char* vertex, const char* geometry, const char* fragment) {
+  if (!Present(vertex) || !Present(fragment)) return false;
+  return ProgramCache::DrawnIn(
+      platform::CurrentGLContext(),
+      ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "", fragment));
+}
+
 void ShaderProgram::MarkDrawn() {
   if (cacheEntry_) cacheEntry_->drawn = true;
 }

@@ -40,6 +40,9 @@ class ShaderProgram {
   // Whether the program has been drawn with in this context (by any holder),
   // so that drawing with it now compiles nothing; MarkDrawn records a draw.
   bool Drawn() const;
+  // Whether the current context holds this program text drawn already (by
+  // any instance), so that compiling it here links and compiles nothing.
+  static bool DrawnInContext(const char* vertex, const char* geometry, const char* fragment);
   void MarkDrawn();
   std::uint32_t Name() const { return program_; }
 

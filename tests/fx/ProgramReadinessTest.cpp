@@ -127,11 +127,12 @@ TEST_F(ProgramReadinessTest, StepsComeInOrderDebrisLastAndNeverOnAMovingFrame) {
 
 // A move into a variant not drawn yet draws with the full program. After the
 // start-up the variant is warmed only where its first draw fits one and a half
-// steady frames: llvmpipe's compile at these small frames does not, so the
-// full program draws on, frame after frame, in the first and in a second
-// instance; a driver whose compile fits (here: every step taken) warms it on
-// the next frame without a move.
+// steady frames. First draws known to take a minute fit no frame on any
+// machine, so the full program draws on, frame after frame, in the first and
+// in a second instance; a driver whose compile fits (here: every step taken)
+// warms it on the next frame without a move.
 TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnlyWhereItFitsALateFrame) {
+  fx::ProgramReadiness::NoteStepMs(60000.0);
   Host host;
   DirectRig first(48, 27);
   ASSERT_TRUE(first.Ok());
@@ -161,6 +162,11 @@ TEST_F(ProgramReadinessTest, AColdVariantIsWarmedOnlyWhereItFitsALateFrame) {
         << "not warmed where it fits";
     rig.Effect().Readiness().SetMode(Mode::Measured);
   }
+  // A variant the first instance drew is the second's at once, on the move itself.
+  second.Set("Volume_3D", 0.0f);
+  second.Set("Studio_3D", 0.5f);
+  ASSERT_EQ(host.Frame(second), FF_SUCCESS);
+  EXPECT_NE(second.Effect().MainVariantPrograms().Warm(cases[0].variant), nullptr);
 }
 
 // The primitives one frame of the rig draws, every pass and warm-up included.

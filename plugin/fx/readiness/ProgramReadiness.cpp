@@ -17,12 +17,6 @@ std::atomic<double>& ProcessLargestStepMs() {
   return largest;
 }
 
-void NoteStepMs(double ms) {
-  std::atomic<double>& largest = ProcessLargestStepMs();
-  double seen = largest.load();
-  while (ms > seen && !largest.compare_exchange_weak(seen, ms)) {
-  }
-}
 
 }  // namespace
 
@@ -60,6 +54,13 @@ bool ProgramReadiness::StartUpOver() const {
 }
 
 double ProgramReadiness::LargestStepMs() { return ProcessLargestStepMs().load(); }
+
+void ProgramReadiness::NoteStepMs(double ms) {
+  std::atomic<double>& largest = ProcessLargestStepMs();
+  double seen = largest.load();
+  while (ms > seen && !largest.compare_exchange_weak(seen, ms)) {
+  }
+}
 
 void ProgramReadiness::TakeSteps(const std::function<bool(ReadyStep)>& run) {
   if (!mayTakeSteps_ || !inputs_.Ready()) return;

@@ -73,8 +73,10 @@ class ProgramReadiness {
                    double budgetFrames = kCallBudgetFrames);
   // Every step but the cold variant's is done: what follows is optional.
   bool StartUpOver() const;
-  // The largest first draw measured by any instance of the process, in ms.
+  // The largest first draw measured by any instance of the process, in ms,
+  // and the record of one (kept when larger).
   static double LargestStepMs();
+  static void NoteStepMs(double ms);
   bool StepDone(ReadyStep step) const { return done_[static_cast<int>(step)]; }
 
   // The variant a frame drew with the full program in its place, to warm.
