@@ -123,7 +123,10 @@ void RunRows(benchmark::State& state, int width, int height, Measure measure, Ro
   // over every start-up step still due is taken at once, whatever the
   // budget would spread it over.
   const int warm = setup.debris > 0 ? kDebrisWarm : kWarmFrames;
-  for (; frame < warm || (!variantWarm() && frame < warm + kMostColdVariantFrames); ++frame) {
+  const auto startUpDue = [&rig, &variantWarm] {
+    return !variantWarm() || !rig.Effect().Readiness().StartUpOver();
+  };
+  for (; frame < warm || (startUpDue() && frame < warm + kMostColdVariantFrames); ++frame) {
     if (frame == warm) rig.Effect().Readiness().SetMode(fx::ProgramReadiness::Mode::Always);
     rig.Upload(ClipTime(frame));
     ok = rig.Render(ClipTime(frame)) && ok;
