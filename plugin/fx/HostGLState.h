@@ -5,9 +5,8 @@
 // fill, and sampler objects on the texture units the programs read. For the
 // length of one frame they are switched off (or to GL's defaults; blending,
 // on llvmpipe, to the pass-through blend below); afterwards the host gets its
-// own values back. The host's framebuffer
-// bindings and viewport are read once here, for the frame to use and to
-// restore to without asking GL again.
+// own values back. The host's framebuffer bindings and viewport are read once
+// here, for the frame to use and to restore to without asking GL again.
 #pragma once
 
 #include <array>

@@ -59,8 +59,12 @@ bool MainVariants::Cold(const MainFeatures& features) const {
 bool MainVariants::DrawnInContext(const MainFeatures& features, const char* vertex,
                                   const std::function<std::string()>& fullFragment) const {
   if (!Cold(features)) return false;
-  const std::string fragment = VariantFragment(fullFragment(), features);
-  return gl::ShaderProgram::DrawnInContext(vertex, nullptr, fragment.c_str());
+  // Asked every frame the variant stays cold: its key is made once.
+  std::string& key = keys_[features.Index()];
+  if (key.empty())
+    key = gl::ShaderProgram::Key(vertex, nullptr,
+                                 VariantFragment(fullFragment(), features).c_str());
+  return gl::ShaderProgram::DrawnInContext(key);
 }
 
 bool MainVariants::Start(const MainFeatures& features, const char* vertex,
@@ -100,6 +104,7 @@ void MainVariants::FinishPending(std::size_t index) {
 void MainVariants::Release() {
   for (gl::ShaderProgram& program : programs_) program.Release();
   failed_.fill(false);
+  for (std::string& key : keys_) key.clear();
 }
 
 }  // namespace orvo::fx

@@ -72,6 +72,7 @@ class MainVariants {
 
   std::array<gl::ShaderProgram, kMainVariantCount> programs_;
   std::array<bool, kMainVariantCount> failed_{};
+  mutable std::array<std::string, kMainVariantCount> keys_;  // program-cache keys, made on demand
   bool enabled_ = true;
 };
 

@@ -144,11 +144,13 @@ void ShaderProgram::Release() {
 
 bool ShaderProgram::Drawn() const { return cacheEntry_ && cacheEntry_->drawn; }
 
-bool ShaderProgram::DrawnInContext(const char* vertex, const char* geometry, const char* fragment) {
-  if (!Present(vertex) || !Present(fragment)) return false;
-  return ProgramCache::DrawnIn(
-      platform::CurrentGLContext(),
-      ProgramCache::MakeKey(vertex, Present(geometry) ? geometry : "", fragment));
+std::string ShaderProgram::Key(const char* vertex, const char* geometry, const char* fragment) {
+  return ProgramCache::MakeKey(Present(vertex) ? vertex : "", Present(geometry) ? geometry : "",
+                               Present(fragment) ? fragment : "");
+}
+
+bool ShaderProgram::DrawnInContext(const std::string& key) {
+  return ProgramCache::DrawnIn(platform::CurrentGLContext(), key);
 }
 
 void ShaderProgram::MarkDrawn() {

@@ -40,9 +40,11 @@ class ShaderProgram {
   // Whether the program has been drawn with in this context (by any holder),
   // so that drawing with it now compiles nothing; MarkDrawn records a draw.
   bool Drawn() const;
-  // Whether the current context holds this program text drawn already (by
-  // any instance), so that compiling it here links and compiles nothing.
-  static bool DrawnInContext(const char* vertex, const char* geometry, const char* fragment);
+  // The program cache's key of these texts, and whether the current context
+  // holds that program drawn already (by any instance), so that compiling it
+  // here links and compiles nothing.
+  static std::string Key(const char* vertex, const char* geometry, const char* fragment);
+  static bool DrawnInContext(const std::string& key);
   void MarkDrawn();
   std::uint32_t Name() const { return program_; }
 

@@ -17,7 +17,6 @@ std::atomic<double>& ProcessLargestStepMs() {
   return largest;
 }
 
-
 }  // namespace
 
 void ProgramReadiness::CallStarts() {
